@@ -1,0 +1,65 @@
+// Format control: walks a FormatProgram for one formatted statement, carrying out the elements
+// that transfer no data and handing each item its data edit descriptor.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "format/edit_descriptor.h"
+#include "format/format_program.h"
+#include "units/statement_context.h"
+
+namespace temphist {
+
+// What format control asks of the record layer.
+class FormatRecordSink {
+ public:
+  virtual ~FormatRecordSink() = default;
+  // Ends the current record and begins the next (a slash, or reversion).
+  virtual void end_record() = 0;
+  // Puts the characters of a literal-text element (output only).
+  virtual void put_literal(const char* text, std::size_t count) = 0;
+};
+
+inline constexpr int FORMAT_GROUP_LIMIT = 16;
+
+class FormatCursor {
+ public:
+  // `input`: the statement is a READ. `terminal_write`: a WRITE to a terminal unit (the only
+  // case in which the dollar leaves the line open). `blank_zero`: the unit's blank mode.
+  FormatCursor(const FormatProgram& program, FormatRecordSink& sink, RecordState& record,
+               bool input, bool terminal_write, bool blank_zero);
+
+  // With items_remain true: the descriptor for the next item (code ElementCode::None when the
+  // end element stops with no reversion possible). With items_remain false (the final pass):
+  // carries out the remaining non-data elements up to the end of format control. Raises the
+  // stored errors and 6509 (literal text on input) as RunTimeError.
+  const EditDescriptor& next_edit_descriptor(bool items_remain);
+
+  bool blank_zero() const { return blank_zero_; }
+  // The final pass met a dollar on a WRITE to a terminal unit.
+  bool open_line() const { return open_line_; }
+  const EditDescriptor& descriptor() const { return descriptor_; }
+
+ private:
+  struct Group {
+    std::size_t first_inner = 0;
+    std::int32_t remaining = 0;
+  };
+
+  std::span<const std::uint8_t> bytes_;
+  FormatRecordSink& sink_;
+  RecordState& record_;
+  std::size_t position_ = 0;
+  EditDescriptor descriptor_;
+  std::int32_t repeat_left_ = 0;
+  std::array<Group, FORMAT_GROUP_LIMIT + 1> groups_{};
+  int group_depth_ = 0;
+  bool input_;
+  bool terminal_write_;
+  bool blank_zero_;
+  bool open_line_ = false;
+};
+
+}  // namespace temphist

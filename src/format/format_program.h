@@ -1,0 +1,91 @@
+// A format specification translated into a compact byte sequence of elements.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace temphist {
+
+// Element codes (the low five bits of an element's code byte).
+enum class ElementCode : std::uint8_t {
+  None = 0x00,  // never stored; the code format control returns at the end element
+  Literal = 0x02,
+  Scale = 0x03,
+  A = 0x06,
+  L = 0x07,
+  I = 0x08,
+  D = 0x09,
+  E = 0x0A,
+  F = 0x0B,
+  G = 0x0C,
+  Z = 0x0D,
+  GroupStart = 0x0E,
+  Slash = 0x12,
+  Colon = 0x13,
+  PlusOn = 0x15,
+  PlusOff = 0x16,
+  BlankNull = 0x17,
+  BlankZero = 0x18,
+  Dollar = 0x19,
+  GroupEnd = 0x1A,
+  T = 0x1B,
+  TL = 0x1C,
+  TR = 0x1D,
+  End = 0x1E,
+  Error = 0x1F,
+};
+
+inline constexpr std::uint8_t CODE_MASK = 0x1F;
+inline constexpr std::uint8_t REPEAT_BIT = 0x20;
+inline constexpr std::uint8_t OPERAND_SHIFT = 6;
+inline constexpr std::uint8_t LONG_NUMBER = 0x7F;
+
+// The bytes of a translated format. A run-time translation owns its bytes; a built-in
+// program refers to constant bytes.
+class FormatProgram {
+ public:
+  FormatProgram() = default;
+  explicit FormatProgram(std::vector<std::uint8_t> bytes) : owned_(std::move(bytes)), view_(owned_) {}
+  explicit constexpr FormatProgram(std::span<const std::uint8_t> constant) : view_(constant) {}
+
+  FormatProgram(FormatProgram&& other) noexcept : owned_(std::move(other.owned_)) {
+    view_ = owned_.empty() ? other.view_ : std::span<const std::uint8_t>(owned_);
+  }
+  FormatProgram& operator=(FormatProgram&& other) noexcept {
+    owned_ = std::move(other.owned_);
+    view_ = owned_.empty() ? other.view_ : std::span<const std::uint8_t>(owned_);
+    return *this;
+  }
+  FormatProgram(const FormatProgram&) = delete;
+  FormatProgram& operator=(const FormatProgram&) = delete;
+
+  std::span<const std::uint8_t> bytes() const { return view_; }
+
+ private:
+  std::vector<std::uint8_t> owned_;
+  std::span<const std::uint8_t> view_;
+};
+
+// Translates the first `length` characters of `text`. Faults are stored as an error element;
+// a failed allocation throws RunTimeError 6700.
+FormatProgram translate_format(const char* text, std::uint16_t length);
+inline FormatProgram translate_format(std::string_view text) {
+  return translate_format(text.data(), static_cast<std::uint16_t>(text.size() > 0xFFFF ? 0xFFFF : text.size()));
+}
+
+// The built-in programs of the main program.
+inline constexpr std::uint8_t PROMPT_FORMAT_BYTES[] = {0x06, 0x19, 0x1E, 0x03, 0x00};  // (A,$)
+inline constexpr std::uint8_t LINE_FORMAT_BYTES[] = {0x06, 0x1E, 0x02, 0x00};          // (A)
+inline const FormatProgram& prompt_format() {
+  static const FormatProgram program{std::span<const std::uint8_t>(PROMPT_FORMAT_BYTES)};
+  return program;
+}
+inline const FormatProgram& line_format() {
+  static const FormatProgram program{std::span<const std::uint8_t>(LINE_FORMAT_BYTES)};
+  return program;
+}
+
+}  // namespace temphist

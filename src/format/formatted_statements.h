@@ -1,0 +1,60 @@
+// Formatted READ and WRITE statements.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+
+#include "format/format_cursor.h"
+#include "format/format_program.h"
+#include "records/item.h"
+#include "units/statement.h"
+
+namespace temphist {
+
+// A formatted READ: begins in its constructor, takes its items in one or more calls (the
+// continuation calls of one statement) and ends in finish(), which returns its status.
+class FormattedRead : public Statement, private FormatRecordSink {
+ public:
+  // A built-in program, which the statement only refers to.
+  FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program, StatementChoices choices = {});
+  // A run-time translation, which the statement owns and releases when it ends.
+  FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program, StatementChoices choices = {});
+  FormattedRead& item(const Item& item);
+  FormattedRead& items(std::initializer_list<Item> items);
+  IoStatus finish();
+
+ private:
+  void begin(UnitRef unit);
+  void end_record() override;
+  void put_literal(const char* text, std::size_t count) override;
+
+  FormatProgram owned_;
+  const FormatProgram& program_;
+  std::optional<FormatCursor> cursor_;
+  bool finished_ = false;
+};
+
+class FormattedWrite : public Statement, private FormatRecordSink {
+ public:
+  FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program, StatementChoices choices = {});
+  FormattedWrite(Runtime& rt, UnitRef unit, FormatProgram&& program, StatementChoices choices = {});
+  FormattedWrite& item(const Item& item);
+  FormattedWrite& items(std::initializer_list<Item> items);
+  IoStatus finish();
+
+ private:
+  void begin(UnitRef unit);
+  void end_record() override;
+  void put_literal(const char* text, std::size_t count) override;
+
+  FormatProgram owned_;
+  const FormatProgram& program_;
+  std::optional<FormatCursor> cursor_;
+  bool finished_ = false;
+};
+
+// The item loops, for each element of each item.
+void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item);
+void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
+
+}  // namespace temphist

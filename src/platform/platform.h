@@ -1,0 +1,78 @@
+// The thin layer between the run-time library and the operating system: file services by
+// handle, the standard handles, the terminal test, the command line and the process exit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace temphist {
+
+// Why a system operation failed, in the terms the unit layer maps to run-time errors.
+enum class FileError : std::uint8_t {
+  None,
+  NotFound,      // ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP
+  AccessDenied,  // EACCES, EPERM, EROFS
+  Exists,        // EEXIST
+  TooManyOpen,   // EMFILE, ENFILE
+  Invalid,       // the request itself was rejected
+  DeviceFull,    // ENOSPC, EDQUOT
+  Other,
+};
+
+enum class Access : std::uint8_t { Read, Write, ReadWrite };
+enum class Whence : std::uint8_t { Start, Current, End };
+
+// Standard handles. Files opened through the platform never get one of these numbers.
+inline constexpr int STDIN_HANDLE = 0;
+inline constexpr int STDOUT_HANDLE = 1;
+inline constexpr int STDERR_HANDLE = 2;
+inline constexpr int AUX_HANDLE = 3;
+inline constexpr int PRINTER_HANDLE = 4;
+
+struct OpenResult {
+  int handle = -1;  // valid when error is None
+  FileError error = FileError::None;
+};
+
+struct TransferResult {
+  long count = 0;  // bytes moved; -1 when the operation failed
+  FileError error = FileError::None;
+};
+
+// Thrown by platforms whose exit() must not end the process (tests).
+struct ProgramExit {
+  int code;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Opens an existing file; never creates one.
+  virtual OpenResult open_existing(const std::string& name, Access access) = 0;
+  // Creates a new file with read and write permission; fails with Exists when it is there.
+  virtual OpenResult create_new(const std::string& name, Access access) = 0;
+  virtual bool exists(const std::string& name) = 0;
+
+  virtual TransferResult read(int handle, void* buffer, std::size_t count) = 0;
+  // Console line input: at most one line per call, up to and including its LF, at most count
+  // bytes. A count of 0 means end of input.
+  virtual TransferResult read_line(int handle, void* buffer, std::size_t count) = 0;
+  virtual TransferResult write(int handle, const void* data, std::size_t count) = 0;
+  // Moves the file position and returns the new offset, or -1 on failure.
+  virtual std::int64_t seek(int handle, std::int64_t offset, Whence whence) = 0;
+  // Makes the current position the end of the file.
+  virtual FileError truncate_here(int handle) = 0;
+  virtual FileError close(int handle) = 0;
+  virtual FileError remove(const std::string& name) = 0;
+
+  virtual bool is_terminal(int handle) = 0;
+  // The command-line arguments after the program name.
+  virtual const std::vector<std::string>& arguments() = 0;
+  // Ends the process with the exit code. Test platforms throw ProgramExit instead.
+  [[noreturn]] virtual void exit(int code) = 0;
+};
+
+}  // namespace temphist

@@ -1,0 +1,63 @@
+// The record layer: characters of the current record of the statement's unit, taken from or
+// put into the unit's buffer, with refills, line ends and console carriage control.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "units/runtime.h"
+
+namespace temphist {
+
+inline constexpr int CR = 13;
+inline constexpr int LF = 10;
+inline constexpr int CTRL_Z = 26;
+
+// Reads the next block into the current unit's buffer and returns its first byte.
+int refill_buffer(Runtime& rt);
+
+// The next byte of the current input record (CR and LF included: a caller that meets one calls
+// step_back so that the line end stays for end_input_record).
+inline int next_char(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  if (u.next_index > u.last_index) [[unlikely]]
+    return refill_buffer(rt);
+  return static_cast<unsigned char>(u.buffer[u.next_index++]);
+}
+
+// Gives back the byte just taken (for the internal unit beyond its end, nothing was taken).
+inline void step_back(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  if (u.next_index > 0 && u.next_index <= u.last_index + 1) --u.next_index;
+}
+
+// Finishes the current input record: the next byte taken is the first of the next record.
+void end_input_record(Runtime& rt);
+
+// Input positioning within the current record (the tab-aware readers): moves the position by
+// `delta` characters, going back over characters already read (re-reading the record from the
+// file when it reaches before the part in memory, which sets the re-read flag), or forward
+// without passing the line end. Returns the number of characters actually moved.
+std::int32_t move_in_record(Runtime& rt, std::int32_t delta);
+
+// The record layer's part of the start of a READ or WRITE statement.
+void begin_read(Runtime& rt);
+void begin_write(Runtime& rt);
+
+// Puts the pending blanks and then `count` characters into the current output record.
+void put_chars(Runtime& rt, const char* text, std::size_t count);
+// Finishes the current output record.
+void end_output_record(Runtime& rt);
+
+// Writes `count` bytes from the start of the unit's buffer, with console carriage control.
+void write_out(Runtime& rt, IoUnit& unit, std::size_t count);
+// Writes the control bytes of a carriage-control character to the console unit's handle.
+void send_line_control(Runtime& rt, IoUnit& unit, char control);
+// Writes out what a unit in output mode still holds and leaves output mode.
+void flush_unit(Runtime& rt, IoUnit& unit);
+// Makes the offset the end of the file; returns the cause of a failure.
+FileError cut_file(Platform& platform, int handle, std::int64_t offset);
+// The positioning part of BACKSPACE on the current unit.
+void backspace_unit(Runtime& rt);
+
+}  // namespace temphist

@@ -1,0 +1,70 @@
+// A connected unit: its file or device, its record buffer and its state flags.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace temphist {
+
+enum class UnitKind : std::uint8_t {
+  Internal = 0,
+  Terminal = 1,
+  DirectFormatted = 2,
+  SequentialFormatted = 3,
+  DirectBinary = 4,
+  SequentialBinary = 5,
+  DirectUnformatted = 6,
+  SequentialUnformatted = 7,
+};
+
+// State bits of IoUnit::flags.
+inline constexpr std::uint8_t FlagUnwritten = 0x01;
+inline constexpr std::uint8_t FlagRecordStarted = 0x02;
+inline constexpr std::uint8_t FlagDeleteOnClose = 0x04;
+inline constexpr std::uint8_t FlagWriting = 0x08;
+inline constexpr std::uint8_t FlagBlankZero = 0x10;
+inline constexpr std::uint8_t FlagAtEnd = 0x20;
+inline constexpr std::uint8_t FlagConsole = 0x40;
+inline constexpr std::uint8_t FlagEmptyNew = 0x80;
+
+// The unit number that stands for "*".
+inline constexpr std::int16_t CONSOLE_UNIT = -32768;
+inline constexpr int NULL_DEVICE_HANDLE = -2;
+inline constexpr std::int32_t DEFAULT_BLOCK_SIZE = 1024;
+inline constexpr std::int32_t TERMINAL_BUFFER_SIZE = 132;
+
+struct IoUnit {
+  std::string name;
+  int handle = -1;
+  UnitKind kind = UnitKind::SequentialFormatted;
+  std::uint8_t flags = 0;
+  // The record buffer; for the internal unit, the character variable being read.
+  char* buffer = nullptr;
+  std::unique_ptr<char[]> storage;
+  std::int32_t next_index = 0;
+  std::int32_t last_index = -1;
+  std::int32_t buffer_size = 0;
+  std::int64_t buffer_position = 0;
+  std::uint16_t record_length = 0;
+  std::int32_t record_number = 1;
+  std::uint8_t mode = 2;   // 1 read, 2 read and write, 3 write
+  std::uint8_t share = 1;
+  // The last block obtained from the file ended with a byte other than LF and no LF was
+  // added after it: an empty refill then delivers that line's end.
+  bool line_end_owed = false;
+
+  bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
+  void set(std::uint8_t flag) { flags = static_cast<std::uint8_t>(flags | flag); }
+  void clear(std::uint8_t flag) { flags = static_cast<std::uint8_t>(flags & ~flag); }
+  bool is_terminal() const { return kind == UnitKind::Terminal; }
+  bool is_device() const { return handle >= 0 && handle <= 4; }
+
+  // The file offset of the next byte to be taken (input) or written (output).
+  std::int64_t logical_position() const {
+    if (has(FlagWriting)) return buffer_position + next_index;
+    return buffer_position - (last_index + 1) + next_index;
+  }
+};
+
+}  // namespace temphist

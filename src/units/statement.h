@@ -1,0 +1,62 @@
+// The frame every I/O statement runs in: it begins the statement in the single context, runs
+// its parts, and turns a raised failure into the statement's status (or the report).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "units/io_unit.h"
+#include "units/runtime.h"
+
+namespace temphist {
+
+// The unit a READ or WRITE names: a unit number, the console "*", or a character variable
+// read as an internal file.
+struct UnitRef {
+  std::int16_t number = CONSOLE_UNIT;
+  char* internal = nullptr;
+  std::size_t internal_length = 0;
+
+  static UnitRef console() { return {}; }
+  static UnitRef of(std::int16_t number) { return {number, nullptr, 0}; }
+  static UnitRef internal_file(char* data, std::size_t length) { return {CONSOLE_UNIT, data, length}; }
+  bool is_internal() const { return internal != nullptr; }
+};
+
+class Statement {
+ public:
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  IoStatus status() const { return status_; }
+  bool failed() const { return failed_; }
+
+ protected:
+  // Begins the statement: kind, choices, result 0, no current unit.
+  Statement(Runtime& rt, StatementKind kind, StatementChoices choices);
+  ~Statement() = default;
+
+  // Runs one part (the beginning, a continuation call, the end). After a failure of an earlier
+  // part it does nothing; a failure inside it ends the statement with its value.
+  template <class Part>
+  void run(Part&& part) {
+    if (failed_) return;
+    try {
+      part();
+    } catch (const RunTimeError& error) {
+      status_ = rt_.fail(error);
+      failed_ = true;
+    }
+  }
+
+  Runtime& rt_;
+
+ private:
+  IoStatus status_ = STATUS_OK;
+  bool failed_ = false;
+};
+
+// BACKSPACE of a unit by one record.
+IoStatus backspace_statement(Runtime& rt, std::int16_t number, StatementChoices choices = {});
+
+}  // namespace temphist

@@ -1,0 +1,40 @@
+// Connecting, finding and closing units.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "units/open_parameters.h"
+#include "units/runtime.h"
+
+namespace temphist {
+
+void init_units(Runtime& rt);
+
+// OPEN: connects a unit number to a file or device. No name (std::nullopt) makes a scratch
+// file. Returns 0, or the failure as the statement's status when a status is wanted.
+IoStatus open_statement(Runtime& rt, std::int16_t number, StatementChoices choices,
+                        std::optional<std::string_view> file_name,
+                        std::initializer_list<OpenSpecifier> specifiers = {});
+
+// Connects the unit number to the name in the name area with the current OpenParameters.
+void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind);
+// Fills the name area with a non-blank name, from the command line or by asking.
+void ask_file_name(Runtime& rt, std::int16_t number);
+// The standard handle of the device the name area names (cutting its extension), if any.
+std::optional<int> device_handle(Runtime& rt);
+// The unit a statement of this kind on this number uses, or nullptr when it is not connected.
+IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind);
+// The unit part of the start of a READ or WRITE: finds, connects implicitly, checks, and
+// makes the unit current. `list_directed` and `has_record_number` select the checks.
+void select_unit(Runtime& rt, std::int16_t number, bool list_directed, bool has_record_number);
+// Makes the internal unit current over a character variable.
+void select_internal_unit(Runtime& rt, char* data, std::size_t length, bool list_directed);
+
+enum class Disposition : std::uint8_t { Default, Delete, Keep };
+void close_unit(Runtime& rt, std::int16_t number, Disposition disposition);
+void close_all_units(Runtime& rt);
+
+}  // namespace temphist
