@@ -33,6 +33,14 @@ void select_unit(Runtime& rt, std::int16_t number, bool list_directed, bool has_
 // Makes the internal unit current over a character variable.
 void select_internal_unit(Runtime& rt, char* data, std::size_t length, bool list_directed);
 
+// Connects a unit number to a handle that is already open (standard input or output) as a
+// sequential formatted file with the default block size; the probe reads and writes its data so.
+void connect_standard_handle(Runtime& rt, std::int16_t number, int handle, std::string_view name);
+
+// The file offset of the next byte a unit number would take or write, or -1 when the number is
+// not connected. The program uses it to tell a READ that failed without moving.
+std::int64_t unit_position(Runtime& rt, std::int16_t number);
+
 enum class Disposition : std::uint8_t { Default, Delete, Keep };
 void close_unit(Runtime& rt, std::int16_t number, Disposition disposition);
 void close_all_units(Runtime& rt);
