@@ -1,0 +1,184 @@
+#include "platform/posix_platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace temphist {
+
+namespace {
+
+int open_flags(Access access) {
+  switch (access) {
+    case Access::Read:
+      return O_RDONLY;
+    case Access::Write:
+      return O_WRONLY;
+    case Access::ReadWrite:
+      return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+TransferResult failure() { return {-1, file_error_from_errno(errno)}; }
+
+// Subtle: descriptors 0 to 4 mean the standard devices to the unit layer, so a file that the
+// system happens to put there (because one of them was closed) is moved above them.
+OpenResult lift_above_devices(int fd) {
+  if (fd < 0) return {-1, file_error_from_errno(errno)};
+  if (fd >= FIRST_FILE_HANDLE) return {fd, FileError::None};
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, FIRST_FILE_HANDLE);
+  const int saved = errno;
+  ::close(fd);
+  if (moved < 0) return {-1, file_error_from_errno(saved)};
+  return {moved, FileError::None};
+}
+
+// Opening a directory as a file must fail even for reading, which open() allows.
+OpenResult refuse_directory(OpenResult opened) {
+  if (opened.error != FileError::None) return opened;
+  struct stat info {};
+  if (::fstat(opened.handle, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(opened.handle);
+    return {-1, FileError::AccessDenied};
+  }
+  return opened;
+}
+
+}  // namespace
+
+FileError file_error_from_errno(int error_number) {
+  switch (error_number) {
+    case 0:
+      return FileError::None;
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return FileError::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return FileError::AccessDenied;
+    case EEXIST:
+      return FileError::Exists;
+    case EMFILE:
+    case ENFILE:
+      return FileError::TooManyOpen;
+    case EINVAL:
+      return FileError::Invalid;
+    case ENOSPC:
+    case EDQUOT:
+      return FileError::DeviceFull;
+    default:
+      return FileError::Other;
+  }
+}
+
+PosixPlatform::PosixPlatform(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+}
+
+OpenResult PosixPlatform::open_existing(const std::string& name, Access access) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), open_flags(access) | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return refuse_directory(lift_above_devices(fd));
+}
+
+OpenResult PosixPlatform::create_new(const std::string& name, Access access) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), open_flags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return lift_above_devices(fd);
+}
+
+bool PosixPlatform::exists(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0;
+}
+
+TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t got = ::read(handle, buffer, count);
+    if (got >= 0) return {static_cast<long>(got), FileError::None};
+    if (errno != EINTR) return failure();
+  }
+}
+
+TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t count) {
+  if (count == 0) return {0, FileError::None};
+  // A terminal in canonical mode hands over one line per read().
+  if (::isatty(handle) == 1) return read(handle, buffer, count);
+  // A pipe or file: byte by byte, so nothing after the LF is taken from the stream.
+  auto* out = static_cast<char*>(buffer);
+  std::size_t have = 0;
+  while (have < count) {
+    const ssize_t got = ::read(handle, out + have, 1);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      if (have > 0) break;  // the part of the line already read is delivered
+      return failure();
+    }
+    if (got == 0) break;
+    if (out[have++] == '\n') break;
+  }
+  return {static_cast<long>(have), FileError::None};
+}
+
+TransferResult PosixPlatform::write(int handle, const void* data, std::size_t count) {
+  const auto* in = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t put = ::write(handle, in + done, count - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return {static_cast<long>(done), file_error_from_errno(errno)};
+    }
+    if (put == 0) return {static_cast<long>(done), FileError::DeviceFull};
+    done += static_cast<std::size_t>(put);
+  }
+  return {static_cast<long>(done), FileError::None};
+}
+
+std::int64_t PosixPlatform::seek(int handle, std::int64_t offset, Whence whence) {
+  int how = SEEK_SET;
+  if (whence == Whence::Current) how = SEEK_CUR;
+  if (whence == Whence::End) how = SEEK_END;
+  const off_t at = ::lseek(handle, static_cast<off_t>(offset), how);
+  return at < 0 ? -1 : static_cast<std::int64_t>(at);
+}
+
+FileError PosixPlatform::truncate_here(int handle) {
+  const off_t at = ::lseek(handle, 0, SEEK_CUR);
+  if (at < 0) return file_error_from_errno(errno);
+  for (;;) {
+    if (::ftruncate(handle, at) == 0) return FileError::None;
+    if (errno != EINTR) return file_error_from_errno(errno);
+  }
+}
+
+FileError PosixPlatform::close(int handle) {
+  // Subtle: close() is not retried after EINTR; on Linux the descriptor is already released.
+  if (::close(handle) == 0 || errno == EINTR) return FileError::None;
+  return file_error_from_errno(errno);
+}
+
+FileError PosixPlatform::remove(const std::string& name) {
+  if (::unlink(name.c_str()) == 0) return FileError::None;
+  return file_error_from_errno(errno);
+}
+
+bool PosixPlatform::is_terminal(int handle) { return ::isatty(handle) == 1; }
+
+const std::vector<std::string>& PosixPlatform::arguments() { return arguments_; }
+
+void PosixPlatform::exit(int code) { std::exit(code); }
+
+}  // namespace temphist

@@ -1,0 +1,42 @@
+// The platform over POSIX system calls: files by descriptor, the standard descriptors 0 to 4,
+// argv as the command line and std::exit as the process end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace temphist {
+
+// The lowest descriptor a file opened through the platform may get: 0 to 4 name devices.
+inline constexpr int FIRST_FILE_HANDLE = 5;
+
+// Maps an errno value to the cause the unit layer reports.
+FileError file_error_from_errno(int error_number);
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform(int argc, char** argv);
+
+  OpenResult open_existing(const std::string& name, Access access) override;
+  OpenResult create_new(const std::string& name, Access access) override;
+  bool exists(const std::string& name) override;
+
+  TransferResult read(int handle, void* buffer, std::size_t count) override;
+  TransferResult read_line(int handle, void* buffer, std::size_t count) override;
+  TransferResult write(int handle, const void* data, std::size_t count) override;
+  std::int64_t seek(int handle, std::int64_t offset, Whence whence) override;
+  FileError truncate_here(int handle) override;
+  FileError close(int handle) override;
+  FileError remove(const std::string& name) override;
+
+  bool is_terminal(int handle) override;
+  const std::vector<std::string>& arguments() override;
+  [[noreturn]] void exit(int code) override;
+
+ private:
+  std::vector<std::string> arguments_;
+};
+
+}  // namespace temphist
