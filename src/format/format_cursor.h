@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "format/edit_descriptor.h"
 #include "format/format_program.h"
@@ -47,6 +48,16 @@ class FormatCursor {
     std::size_t first_inner = 0;
     std::int32_t remaining = 0;
   };
+
+  std::uint8_t byte_at(std::size_t at) const;
+  std::int32_t read_number();
+  std::uint16_t read_word();
+  // Drops the pending move and skip (a stop in the final pass, a record end).
+  void discard_pending();
+  // Ends the record (slash, reversion) and starts the next at column 0.
+  void new_record();
+  // T, TL, TR and X: the new pending move and skip.
+  void move_to(ElementCode code, std::int32_t n);
 
   std::span<const std::uint8_t> bytes_;
   FormatRecordSink& sink_;
