@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace temphist {
 
@@ -23,7 +24,9 @@ int open_flags(Access access) {
   return O_RDONLY;
 }
 
-TransferResult failure() { return {-1, file_error_from_errno(errno)}; }
+TransferResult failure() {
+  return {-1, file_error_from_errno(errno)};
+}
 
 // Subtle: descriptors 0 to 4 mean the standard devices to the unit layer, so a file that the
 // system happens to put there (because one of them was closed) is moved above them.
@@ -116,8 +119,19 @@ TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t co
   if (count == 0) return {0, FileError::None};
   // A terminal in canonical mode hands over one line per read().
   if (::isatty(handle) == 1) return read(handle, buffer, count);
-  // A pipe or file: byte by byte, so nothing after the LF is taken from the stream.
   auto* out = static_cast<char*>(buffer);
+  struct stat info {};
+  if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) {
+    // A file: read a block and give back what follows the first LF.
+    const TransferResult got = read(handle, buffer, count);
+    if (got.count <= 0) return got;
+    const auto* lf = static_cast<const char*>(std::memchr(out, '\n', got.count));
+    if (lf == nullptr) return got;
+    const long line = lf - out + 1;
+    if (line < got.count) ::lseek(handle, line - got.count, SEEK_CUR);
+    return {line, FileError::None};
+  }
+  // A pipe: byte by byte, so nothing after the LF is taken from the stream.
   std::size_t have = 0;
   while (have < count) {
     const ssize_t got = ::read(handle, out + have, 1);
@@ -139,7 +153,10 @@ TransferResult PosixPlatform::write(int handle, const void* data, std::size_t co
     const ssize_t put = ::write(handle, in + done, count - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      return {static_cast<long>(done), file_error_from_errno(errno)};
+      // The auxiliary device and the printer lose a failed write without a report, so their
+      // failures never read as a full disk.
+      const bool device = handle == AUX_HANDLE || handle == PRINTER_HANDLE;
+      return {static_cast<long>(done), device ? FileError::Other : file_error_from_errno(errno)};
     }
     if (put == 0) return {static_cast<long>(done), FileError::DeviceFull};
     done += static_cast<std::size_t>(put);
@@ -175,10 +192,16 @@ FileError PosixPlatform::remove(const std::string& name) {
   return file_error_from_errno(errno);
 }
 
-bool PosixPlatform::is_terminal(int handle) { return ::isatty(handle) == 1; }
+bool PosixPlatform::is_terminal(int handle) {
+  return ::isatty(handle) == 1;
+}
 
-const std::vector<std::string>& PosixPlatform::arguments() { return arguments_; }
+const std::vector<std::string>& PosixPlatform::arguments() {
+  return arguments_;
+}
 
-void PosixPlatform::exit(int code) { std::exit(code); }
+void PosixPlatform::exit(int code) {
+  std::exit(code);
+}
 
 }  // namespace temphist

@@ -6,7 +6,9 @@
 
 namespace temphist {
 
-TestPlatform::TestPlatform() : files_(0, nullptr) { input_[STDIN_HANDLE].present = true; }
+TestPlatform::TestPlatform() : files_(0, nullptr) {
+  input_[STDIN_HANDLE].present = true;
+}
 
 void TestPlatform::set_input(int handle, std::string bytes) {
   Script& script = input_.at(handle);
@@ -19,14 +21,19 @@ void TestPlatform::clear_output() {
   for (std::string& text : output_) text.clear();
 }
 
-void TestPlatform::set_terminal(int handle, bool terminal) { terminal_.at(handle) = terminal; }
+void TestPlatform::set_terminal(int handle, bool terminal) {
+  terminal_.at(handle) = terminal;
+}
 
 void TestPlatform::fail_opens(FileError cause, std::string name_or_empty_for_all) {
-  std::erase_if(open_faults_, [&](const auto& fault) { return fault.first == name_or_empty_for_all; });
+  std::erase_if(open_faults_,
+                [&](const auto& fault) { return fault.first == name_or_empty_for_all; });
   if (cause != FileError::None) open_faults_.emplace_back(std::move(name_or_empty_for_all), cause);
 }
 
-void TestPlatform::device_full_after(std::int64_t bytes) { write_room_ = std::max<std::int64_t>(bytes, 0); }
+void TestPlatform::device_full_after(std::int64_t bytes) {
+  write_room_ = std::max<std::int64_t>(bytes, 0);
+}
 
 OpenResult TestPlatform::fault_for(const std::string& name) const {
   for (const auto& [faulted, cause] : open_faults_) {
@@ -50,7 +57,9 @@ OpenResult TestPlatform::create_new(const std::string& name, Access access) {
   return track(files_.create_new(name, access));
 }
 
-bool TestPlatform::exists(const std::string& name) { return files_.exists(name); }
+bool TestPlatform::exists(const std::string& name) {
+  return files_.exists(name);
+}
 
 TransferResult TestPlatform::read(int handle, void* buffer, std::size_t count) {
   if (!is_device(handle)) {
@@ -87,7 +96,8 @@ TransferResult TestPlatform::write(int handle, const void* data, std::size_t cou
     return {static_cast<long>(count), FileError::None};
   }
   if (!write_room_) return files_.write(handle, data, count);
-  const auto fits = static_cast<std::size_t>(std::min<std::int64_t>(*write_room_, static_cast<std::int64_t>(count)));
+  const auto fits = static_cast<std::size_t>(
+      std::min<std::int64_t>(*write_room_, static_cast<std::int64_t>(count)));
   TransferResult put{0, FileError::None};
   if (fits > 0) put = files_.write(handle, data, fits);
   if (put.count > 0) *write_room_ -= put.count;
@@ -113,11 +123,17 @@ FileError TestPlatform::close(int handle) {
   return files_.close(handle);
 }
 
-FileError TestPlatform::remove(const std::string& name) { return files_.remove(name); }
+FileError TestPlatform::remove(const std::string& name) {
+  return files_.remove(name);
+}
 
-bool TestPlatform::is_terminal(int handle) { return is_device(handle) && terminal_[handle]; }
+bool TestPlatform::is_terminal(int handle) {
+  return is_device(handle) && terminal_[handle];
+}
 
-const std::vector<std::string>& TestPlatform::arguments() { return arguments_; }
+const std::vector<std::string>& TestPlatform::arguments() {
+  return arguments_;
+}
 
 void TestPlatform::exit(int code) {
   exit_code_ = code;

@@ -105,14 +105,16 @@ constexpr Message MESSAGES[] = {
 };
 
 constexpr bool ascending() {
-  return std::adjacent_find(std::begin(MESSAGES), std::end(MESSAGES), [](const Message& a, const Message& b) {
-           return a.number >= b.number;
-         }) == std::end(MESSAGES);
+  return std::adjacent_find(std::begin(MESSAGES), std::end(MESSAGES),
+                            [](const Message& a, const Message& b) {
+                              return a.number >= b.number;
+                            }) == std::end(MESSAGES);
 }
 static_assert(ascending(), "message numbers must ascend for the binary search");
 
 // Subtle: 6206 has a second text, without the comma after "D", that formatted output uses.
-constexpr std::string_view REAL_DESCRIPTOR_OUTPUT_TEXT = "E, F, D or G edit descriptor expected for REAL";
+constexpr std::string_view REAL_DESCRIPTOR_OUTPUT_TEXT =
+    "E, F, D or G edit descriptor expected for REAL";
 
 }  // namespace
 

@@ -1,0 +1,259 @@
+#include "platform/posix_platform.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace temphist {
+namespace {
+
+class PosixPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "posix-platform-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  int create_with(const std::string& name, const std::string& bytes) {
+    const OpenResult created = platform_.create_new(path(name), Access::ReadWrite);
+    EXPECT_EQ(created.error, FileError::None);
+    EXPECT_EQ(platform_.write(created.handle, bytes.data(), bytes.size()).count,
+              static_cast<long>(bytes.size()));
+    return created.handle;
+  }
+
+  std::string read_all(int handle) {
+    std::string text;
+    char block[64];
+    for (TransferResult got; (got = platform_.read(handle, block, sizeof block)).count > 0;) {
+      text.append(block, static_cast<std::size_t>(got.count));
+    }
+    return text;
+  }
+
+  std::filesystem::path dir_;
+  PosixPlatform platform_{0, nullptr};
+};
+
+TEST_F(PosixPlatformTest, CreateNewIsExclusive) {
+  const int handle = create_with("DATA.DAT", "x");
+  EXPECT_GE(handle, FIRST_FILE_HANDLE);
+  EXPECT_EQ(platform_.close(handle), FileError::None);
+  EXPECT_TRUE(platform_.exists(path("DATA.DAT")));
+
+  const OpenResult again = platform_.create_new(path("DATA.DAT"), Access::Write);
+  EXPECT_EQ(again.error, FileError::Exists);
+  EXPECT_EQ(again.handle, -1);
+}
+
+TEST_F(PosixPlatformTest, OpenFailuresCarryTheirCause) {
+  const int plain = create_with("plain", "x");
+  platform_.close(plain);
+  std::filesystem::create_directory(dir_ / "sub");
+  struct Case {
+    std::string name;
+    Access access;
+    FileError cause;
+  };
+  const Case cases[] = {
+      {path("missing.dat"), Access::Read, FileError::NotFound},
+      {path("nodir/x.dat"), Access::ReadWrite, FileError::NotFound},
+      {path("plain/x.dat"), Access::Read, FileError::NotFound},  // a file used as a directory
+      {path(std::string(300, 'n')), Access::Read, FileError::NotFound},
+      {path("sub"), Access::Read, FileError::AccessDenied},  // a directory is no file
+      {path("sub"), Access::ReadWrite, FileError::AccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpenResult opened = platform_.open_existing(c.name, c.access);
+    EXPECT_EQ(opened.error, c.cause);
+    EXPECT_EQ(opened.handle, -1);
+  }
+  EXPECT_FALSE(platform_.exists(path("missing.dat")));
+}
+
+TEST_F(PosixPlatformTest, ReadOnlyFileRefusesWriteAccess) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root bypasses file permissions";
+  const int handle = create_with("RO.DAT", "x");
+  platform_.close(handle);
+  ASSERT_EQ(::chmod(path("RO.DAT").c_str(), 0444), 0);
+
+  EXPECT_EQ(platform_.open_existing(path("RO.DAT"), Access::Write).error, FileError::AccessDenied);
+  EXPECT_EQ(platform_.open_existing(path("RO.DAT"), Access::ReadWrite).error,
+            FileError::AccessDenied);
+  const OpenResult reading = platform_.open_existing(path("RO.DAT"), Access::Read);
+  EXPECT_EQ(reading.error, FileError::None);
+  platform_.close(reading.handle);
+}
+
+TEST_F(PosixPlatformTest, SeekAndTruncateHere) {
+  const int handle = create_with("T.DAT", "abcdef\r\n");
+  EXPECT_EQ(platform_.seek(handle, 0, Whence::End), 8);
+  EXPECT_EQ(platform_.seek(handle, 2, Whence::Start), 2);
+  EXPECT_EQ(platform_.seek(handle, 1, Whence::Current), 3);
+  EXPECT_EQ(platform_.truncate_here(handle), FileError::None);
+  EXPECT_EQ(platform_.seek(handle, 0, Whence::End), 3);
+  EXPECT_EQ(platform_.seek(handle, 0, Whence::Start), 0);
+  EXPECT_EQ(read_all(handle), "abc");
+  EXPECT_EQ(platform_.seek(handle, -1, Whence::Start), -1);
+  platform_.close(handle);
+}
+
+// The same script of lines, with and without line ends, read from a pipe and from a file.
+TEST_F(PosixPlatformTest, ReadLineTakesOneLineAndNothingMore) {
+  const std::string script = "DATA.DAT\nabc\r\n\n3\nlast";
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(platform_.write(pipe_ends[1], script.data(), script.size()).count,
+            static_cast<long>(script.size()));
+  ::close(pipe_ends[1]);
+  const int file = create_with("ANSWERS", script);
+  platform_.seek(file, 0, Whence::Start);
+
+  for (const int handle : {pipe_ends[0], file}) {
+    SCOPED_TRACE(handle == file ? "file" : "pipe");
+    std::string lines;
+    char line[132];
+    // A line longer than the request comes in pieces.
+    TransferResult got = platform_.read_line(handle, line, 4);
+    ASSERT_EQ(got.count, 4);
+    lines.append(line, 4).append("|");
+    while ((got = platform_.read_line(handle, line, sizeof line)).count > 0) {
+      lines.append(line, static_cast<std::size_t>(got.count)).append("|");
+    }
+    EXPECT_EQ(got.error, FileError::None);
+    EXPECT_EQ(lines, "DATA|.DAT\n|abc\r\n|\n|3\n|last|");
+  }
+  // After the first line a plain read goes on exactly behind its LF.
+  platform_.seek(file, 0, Whence::Start);
+  char line[132];
+  ASSERT_EQ(platform_.read_line(file, line, sizeof line).count, 9);
+  EXPECT_EQ(read_all(file), "abc\r\n\n3\nlast");
+  ::close(pipe_ends[0]);
+  platform_.close(file);
+}
+
+TEST_F(PosixPlatformTest, ReadLineOnATerminalTakesOneTypedLine) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal";
+  }
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  EXPECT_TRUE(platform_.is_terminal(terminal));
+  EXPECT_FALSE(platform_.is_terminal(master + 1000));
+  ASSERT_EQ(::write(master, "3\n(27X,F5.1)\n", 14), 14);
+
+  char line[132];
+  TransferResult got = platform_.read_line(terminal, line, sizeof line);
+  EXPECT_EQ(std::string(line, static_cast<std::size_t>(got.count)), "3\n");
+  got = platform_.read_line(terminal, line, sizeof line);
+  EXPECT_EQ(std::string(line, static_cast<std::size_t>(got.count)), "(27X,F5.1)\n");
+  ::close(terminal);
+  ::close(master);
+}
+
+TEST_F(PosixPlatformTest, FilesNeverGetDeviceHandles) {
+  const int handle = create_with("LOW.DAT", "x");
+  platform_.close(handle);
+  // Free handle 0 for a moment, so the system would hand it out next.
+  const int saved_stdin = ::dup(STDIN_HANDLE);
+  ASSERT_GE(saved_stdin, 0);
+  ::close(STDIN_HANDLE);
+  const OpenResult opened = platform_.open_existing(path("LOW.DAT"), Access::Read);
+  const OpenResult created = platform_.create_new(path("NEW.DAT"), Access::Write);
+  const bool stdin_free = ::fcntl(STDIN_HANDLE, F_GETFD) < 0;
+  ::dup2(saved_stdin, STDIN_HANDLE);
+  ::close(saved_stdin);
+
+  EXPECT_TRUE(stdin_free) << "the moved-away handle was left open";
+  for (const OpenResult& r : {opened, created}) {
+    EXPECT_EQ(r.error, FileError::None);
+    EXPECT_GE(r.handle, FIRST_FILE_HANDLE);
+    EXPECT_NE(::fcntl(r.handle, F_GETFD) & FD_CLOEXEC, 0);
+    platform_.close(r.handle);
+  }
+}
+
+TEST_F(PosixPlatformTest, WriteFailuresReportWhatWasWritten) {
+  const int handle = create_with("R.DAT", "x");
+  platform_.close(handle);
+  const OpenResult reading = platform_.open_existing(path("R.DAT"), Access::Read);
+  const TransferResult refused = platform_.write(reading.handle, "abc", 3);
+  EXPECT_EQ(refused.count, 0);
+  EXPECT_NE(refused.error, FileError::None);
+  platform_.close(reading.handle);
+
+  if (!platform_.exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const OpenResult full = platform_.open_existing("/dev/full", Access::Write);
+  ASSERT_EQ(full.error, FileError::None);
+  const TransferResult lost = platform_.write(full.handle, "abc", 3);
+  EXPECT_EQ(lost.count, 0);
+  EXPECT_EQ(lost.error, FileError::DeviceFull);
+  platform_.close(full.handle);
+}
+
+TEST_F(PosixPlatformTest, UnopenedAuxiliaryDeviceFailsToRead) {
+  if (::fcntl(AUX_HANDLE, F_GETFD) >= 0) GTEST_SKIP() << "handle 3 is open in this process";
+  char byte;
+  const TransferResult got = platform_.read(AUX_HANDLE, &byte, 1);
+  EXPECT_EQ(got.count, -1);
+  EXPECT_NE(got.error, FileError::None);
+  EXPECT_EQ(platform_.read_line(AUX_HANDLE, &byte, 1).count, -1);
+  // A write to it is lost, and never taken for a full disk.
+  EXPECT_EQ(platform_.write(AUX_HANDLE, "x", 1).error, FileError::Other);
+}
+
+TEST_F(PosixPlatformTest, RemoveDeletesTheFile) {
+  platform_.close(create_with("GONE.DAT", "x"));
+  EXPECT_EQ(platform_.remove(path("GONE.DAT")), FileError::None);
+  EXPECT_FALSE(platform_.exists(path("GONE.DAT")));
+  EXPECT_EQ(platform_.remove(path("GONE.DAT")), FileError::NotFound);
+}
+
+TEST(PosixPlatform, ArgumentsFollowTheProgramName) {
+  char program[] = "temphist";
+  char first[] = "DATA.DAT";
+  char second[] = "with blank";
+  char* argv[] = {program, first, second, nullptr};
+  PosixPlatform platform(3, argv);
+  EXPECT_EQ(platform.arguments(), (std::vector<std::string>{"DATA.DAT", "with blank"}));
+}
+
+TEST(PosixPlatform, ErrnoMapsToCauses) {
+  const std::pair<int, FileError> cases[] = {
+      {ENOENT, FileError::NotFound},
+      {ENOTDIR, FileError::NotFound},
+      {ENAMETOOLONG, FileError::NotFound},
+      {ELOOP, FileError::NotFound},
+      {EACCES, FileError::AccessDenied},
+      {EPERM, FileError::AccessDenied},
+      {EROFS, FileError::AccessDenied},
+      {EISDIR, FileError::AccessDenied},
+      {EEXIST, FileError::Exists},
+      {EMFILE, FileError::TooManyOpen},
+      {ENFILE, FileError::TooManyOpen},
+      {EINVAL, FileError::Invalid},
+      {ENOSPC, FileError::DeviceFull},
+      {EDQUOT, FileError::DeviceFull},
+      {EIO, FileError::Other},
+      {EBADF, FileError::Other},
+  };
+  for (const auto& [number, cause] : cases) {
+    EXPECT_EQ(file_error_from_errno(number), cause) << "errno " << number;
+  }
+}
+
+}  // namespace
+}  // namespace temphist
