@@ -1,0 +1,46 @@
+// fmtprobe read '*' TYPE [COUNT]: list-directed READ statements over standard input.
+#include <string>
+
+#include "probe/probe.h"
+#include "records/list_statements.h"
+#include "units/runtime.h"
+#include "units/unit_operations.h"
+
+namespace temphist::probe {
+
+namespace {
+
+constexpr std::int16_t PROBE_UNIT = 1;
+
+void print_line(Platform& platform, std::string& line) {
+  line += '\n';
+  platform.write(STDOUT_HANDLE, line.data(), line.size());
+}
+
+}  // namespace
+
+int probe_read_list(Platform& platform, const ProbeType& type, std::int32_t count) {
+  Runtime rt(platform);
+  connect_standard_handle(rt, PROBE_UNIT, STDIN_HANDLE, "stdin");
+  ProbeItems items(type, count);
+  const StatementChoices choices{/*status_wanted=*/true, /*end_wanted=*/true};
+  std::string line;
+  for (;;) {
+    std::int64_t before = unit_position(rt, PROBE_UNIT);
+    IoStatus status = ListRead(rt, UnitRef::of(PROBE_UNIT), choices).item(items.item()).finish();
+    line = std::to_string(status);
+    append_values(line, items);
+    print_line(platform, line);
+    if (status == STATUS_END) break;
+    // A failed statement that did not move skips the rest of its record, so the probe never
+    // reads the same characters for ever; when that skip meets the end of the file, the
+    // failed statement's line was the last.
+    if (status != STATUS_OK && unit_position(rt, PROBE_UNIT) == before) {
+      if (ListRead(rt, UnitRef::of(PROBE_UNIT), choices).finish() == STATUS_END) break;
+    }
+  }
+  close_all_units(rt);
+  return 0;
+}
+
+}  // namespace temphist::probe

@@ -1,0 +1,86 @@
+#include "records/list_statements.h"
+
+#include "records/read_list_directed.h"
+#include "records/record_io.h"
+#include "records/write_list_directed.h"
+#include "units/unit_operations.h"
+
+namespace temphist {
+
+namespace {
+
+// The unit part of the beginning: list-directed transfer needs a console or a file unit.
+void select_list_unit(Runtime& rt, const UnitRef& unit) {
+  if (unit.is_internal()) {
+    select_internal_unit(rt, unit.internal, unit.internal_length, /*list_directed=*/true);
+    rt.raise(6201);
+    return;
+  }
+  select_unit(rt, unit.number, /*list_directed=*/true, /*has_record_number=*/false);
+}
+
+}  // namespace
+
+ListRead::ListRead(Runtime& rt, UnitRef unit, StatementChoices choices)
+    : Statement(rt, StatementKind::Read, choices) {
+  run([&] {
+    select_list_unit(rt_, unit);
+    begin_read(rt_);
+  });
+}
+
+ListRead& ListRead::item(const Item& item) {
+  run([&] { read_list_directed(rt_, state_, item); });
+  return *this;
+}
+
+ListRead& ListRead::items(std::initializer_list<Item> items) {
+  run([&] {
+    for (const Item& item : items) read_list_directed(rt_, state_, item);
+  });
+  return *this;
+}
+
+IoStatus ListRead::finish() {
+  if (!finished_) {
+    finished_ = true;
+    run([&] { end_list_read(rt_, state_); });
+  }
+  return status();
+}
+
+ListWrite::ListWrite(Runtime& rt, UnitRef unit, StatementChoices choices)
+    : Statement(rt, StatementKind::Write, choices) {
+  run([&] {
+    select_list_unit(rt_, unit);
+    begin_write(rt_);
+    begin_list_write(rt_, state_);
+  });
+}
+
+ListWrite& ListWrite::item(const Item& item) {
+  run([&] { write_list_directed(rt_, state_, item); });
+  return *this;
+}
+
+ListWrite& ListWrite::items(std::initializer_list<Item> items) {
+  run([&] {
+    for (const Item& item : items) write_list_directed(rt_, state_, item);
+  });
+  return *this;
+}
+
+ListWrite& ListWrite::text(std::string_view text) {
+  // The text is only read.
+  return item(Item::text(const_cast<char*>(text.data()), text.size()));
+}
+
+IoStatus ListWrite::finish() {
+  if (!finished_) {
+    finished_ = true;
+    run([&] { end_list_write(rt_, state_); });
+  }
+  return status();
+}
+
+}  // namespace temphist
