@@ -91,7 +91,6 @@ TransferResult TestPlatform::read_line(int handle, void* buffer, std::size_t cou
 
 TransferResult TestPlatform::write(int handle, const void* data, std::size_t count) {
   if (is_device(handle)) {
-    if (handle == STDIN_HANDLE) return {-1, FileError::Invalid};
     output_[handle].append(static_cast<const char*>(data), count);
     return {static_cast<long>(count), FileError::None};
   }

@@ -22,7 +22,7 @@ class TestPlatform final : public Platform {
   // count 0. Handle 3 without a script fails to read, as an unconnected device does.
   void set_input(std::string bytes) { set_input(STDIN_HANDLE, std::move(bytes)); }
   void set_input(int handle, std::string bytes);
-  // What was written to handles 1 to 4.
+  // What was written to the device handles 0 to 4.
   const std::string& stdout_text() const { return output_[STDOUT_HANDLE]; }
   const std::string& stderr_text() const { return output_[STDERR_HANDLE]; }
   const std::string& output_text(int handle) const { return output_.at(handle); }
