@@ -1,0 +1,46 @@
+// The fixed class layout of the frequency table, the counts, and the search for a value's class.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "units/runtime.h"
+
+namespace temphist {
+
+// The class layout, fixed for the whole run; only the class count is worked out, on the first
+// classification.
+struct HistogramRange {
+  float lower_edge = -50.0f;
+  std::int32_t upper_bound = 99;  // an integer, not a real
+  float class_width = 1.0f;
+  std::int32_t class_count = 0;   // 149 once the first value has been classified
+};
+
+// The count of each class, indexed 1 to 150; only 1 to the class count are used.
+inline constexpr std::int32_t COUNT_SLOTS = 150;
+struct ClassCounts {
+  std::array<float, COUNT_SLOTS + 1> counts{};  // index 0 unused
+  float& operator[](std::int32_t k) { return counts[static_cast<std::size_t>(k)]; }
+  float operator[](std::int32_t k) const { return counts[static_cast<std::size_t>(k)]; }
+};
+
+// What the classification keeps from one call to the next.
+struct ClassSearch {
+  float class_count_ready = 0.0f;  // 1.0 once the class count has been set
+  float running_edge = 0.0f;       // the working edge of the search, reset at every call
+};
+
+// The class search: sets the class count on the first call, then finds the class k whose
+// half-open interval [edge k, edge k + width) holds the value. Returns false when none does.
+bool find_class(ClassSearch& search, const float& value, std::int32_t& class_index,
+                const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
+                std::int32_t& class_count);
+
+// The class of a value read without error. Returns only when a class holds the value;
+// otherwise writes the out-of-range message to the console and ends the program.
+void classify_value(Runtime& rt, ClassSearch& search, const float& value, std::int32_t& class_index,
+                    const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
+                    std::int32_t& class_count);
+
+}  // namespace temphist

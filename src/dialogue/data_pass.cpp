@@ -1,0 +1,75 @@
+// The data pass: one READ per data line from the start line to the end of the file.
+#include "dialogue/classify_value.h"
+#include "dialogue/dialogue_io.h"
+#include "dialogue/dialogue_steps.h"
+#include "dialogue/dialogue_texts.h"
+#include "format/format_program.h"
+#include "format/formatted_statements.h"
+#include "records/list_statements.h"
+#include "units/unit_operations.h"
+
+namespace temphist {
+namespace {
+
+constexpr StatementChoices STATUS_AND_END{.status_wanted = true, .end_wanted = true};
+
+// Free format: the items ahead of the wanted column go to the skipped item, then the value,
+// all in one statement that may run over several lines.
+inline IoStatus read_free_format(Runtime& rt, RunState& s) {
+  ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
+  for (std::int32_t i = 1; i < s.column_number && !read.failed(); ++i) read.item(Item::of(s.skipped_item));
+  read.item(Item::of(s.value));
+  return read.finish();
+}
+
+// Typed format: translated anew for every READ; the statement owns the translation and
+// releases it when it ends. An error in the format is raised by the READ that reaches it.
+inline IoStatus read_typed_format(Runtime& rt, RunState& s) {
+  return FormattedRead(rt, UnitRef::of(DATA_UNIT),
+                       translate_format(s.data_format.data(), static_cast<std::uint16_t>(s.format_length)),
+                       STATUS_AND_END)
+      .item(Item::of(s.value))
+      .finish();
+}
+
+// Subtle: a failed READ that took nothing from the data file would fail the same way at the
+// same place for ever (a format whose error stands ahead of its first data descriptor), so the
+// rest of that line is passed over. False when that meets the end of the file.
+inline bool pass_over_line(Runtime& rt) {
+  return FormattedRead(rt, UnitRef::of(DATA_UNIT), line_format(), STATUS_AND_END).finish() >= 0;
+}
+
+inline void count_value(Runtime& rt, RunState& s) {
+  HistogramRange& r = s.range;
+  classify_value(rt, s.search, s.value, s.class_index, r.lower_edge, r.upper_bound, r.class_width, r.class_count);
+  if (++s.progress_count > 10) {
+    s.progress_count = 1;
+    write_prompt(rt, texts::PROGRESS_MARK);
+  }
+  s.counts[s.class_index] += 1.0f;
+}
+
+}  // namespace
+
+void run_data_pass(Runtime& rt, RunState& s) {
+  s.line_count = 0;
+  s.error_count = 0;
+  s.progress_count = 1;
+  const bool free_format = s.free_format();
+  for (;;) {
+    ++s.line_count;
+    const std::int64_t start = unit_position(rt, DATA_UNIT);
+    IoStatus status = free_format ? read_free_format(rt, s) : read_typed_format(rt, s);
+    if (status < 0) return;
+    if (status > 0) {
+      // When the line had to be passed over and the file ends there, this READ was the final
+      // one, not an error.
+      if (unit_position(rt, DATA_UNIT) == start && !pass_over_line(rt)) return;
+      ++s.error_count;
+      continue;
+    }
+    count_value(rt, s);
+  }
+}
+
+}  // namespace temphist
