@@ -15,6 +15,10 @@ inline constexpr int CTRL_Z = 26;
 
 // Reads the next block into the current unit's buffer and returns its first byte.
 int refill_buffer(Runtime& rt);
+// Reads one block at the unit's file position into its buffer, with the rules for trailing
+// Ctrl-Z and NUL bytes and the line end added at the real end of the file. Returns the number
+// of data bytes (0 at the end of the file); a failed read raises 6500.
+std::int32_t fill_block(Runtime& rt, IoUnit& unit);
 
 // The next byte of the current input record (CR and LF included: a caller that meets one calls
 // step_back so that the line end stays for end_input_record).

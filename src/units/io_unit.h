@@ -53,6 +53,9 @@ struct IoUnit {
   // The last block obtained from the file ended with a byte other than LF and no LF was
   // added after it: an empty refill then delivers that line's end.
   bool line_end_owed = false;
+  // 1 when the buffer ends with an LF that is not part of the file (added after a final line
+  // without line end); file positions do not count it.
+  std::int32_t added_bytes = 0;
 
   bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
   void set(std::uint8_t flag) { flags = static_cast<std::uint8_t>(flags | flag); }
@@ -60,10 +63,13 @@ struct IoUnit {
   bool is_terminal() const { return kind == UnitKind::Terminal; }
   bool is_device() const { return handle >= 0 && handle <= 4; }
 
+  // The file offset of the buffer's first byte while the unit is read.
+  std::int64_t buffer_start() const { return buffer_position - (last_index + 1 - added_bytes); }
   // The file offset of the next byte to be taken (input) or written (output).
   std::int64_t logical_position() const {
     if (has(FlagWriting)) return buffer_position + next_index;
-    return buffer_position - (last_index + 1) + next_index;
+    std::int64_t position = buffer_start() + next_index;
+    return position < buffer_position ? position : buffer_position;
   }
 };
 

@@ -1,0 +1,54 @@
+#include "records/record_io.h"
+
+namespace temphist {
+
+void begin_read(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  RecordState& r = rt.record();
+  r = RecordState{};
+  if (u.kind == UnitKind::Internal) return;
+  if (u.has(FlagWriting)) {
+    if (u.is_terminal()) {
+      // A pending console line gets its end; a line left open by a prompt does not, so the
+      // answer is typed after the prompt.
+      if (!u.has(FlagRecordStarted)) send_line_control(rt, u, ' ');
+      u.clear(FlagRecordStarted);
+      u.last_index = -1;
+      u.next_index = 0;
+      u.added_bytes = 0;
+    } else {
+      flush_unit(rt, u);
+    }
+  }
+  r.record_start = u.logical_position();
+}
+
+void begin_write(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  RecordState& r = rt.record();
+  r = RecordState{};
+  if (u.kind == UnitKind::Internal) return;
+  if (!u.has(FlagWriting)) {
+    if (u.next_index != 0) u.set(FlagUnwritten);
+    if (!u.is_terminal()) {
+      // From input to output: the file is cut at the position reached, and the bytes ahead of
+      // that position in the buffer are written again where they were read.
+      std::int64_t position = u.logical_position();
+      u.set(FlagWriting);
+      Platform& platform = rt.platform();
+      FileError cut = cut_file(platform, u.handle, position);
+      if (cut == FileError::AccessDenied) rt.raise(6421);
+      if (cut == FileError::DeviceFull) rt.raise(6422);
+      std::int64_t end = platform.seek(u.handle, 0, Whence::End);
+      if (end >= 0) {
+        std::int64_t start = end - u.next_index;
+        platform.seek(u.handle, start, Whence::Start);
+        u.buffer_position = start;
+      }
+    }
+  }
+  u.added_bytes = 0;
+  u.last_index = u.buffer_size - 1;
+}
+
+}  // namespace temphist

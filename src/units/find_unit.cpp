@@ -1,0 +1,51 @@
+#include "units/unit_operations.h"
+
+namespace temphist {
+
+namespace {
+
+// The console unit a statement uses, entered in slot 0.
+IoUnit* console_unit(UnitTable& t, bool input) {
+  if (input) {
+    t.console_slot = t.console_input.get();
+    if (!t.console_output) t.console_input->handle = STDIN_HANDLE;
+  } else if (t.console_output) {
+    t.console_slot = t.console_output.get();
+  } else {
+    t.console_slot = t.console_input.get();
+    t.console_input->handle = STDOUT_HANDLE;
+  }
+  return t.console_slot;
+}
+
+}  // namespace
+
+IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind) {
+  UnitTable& t = rt.units();
+  if (number != CONSOLE_UNIT) {
+    int slot = t.slot_of(number);
+    if (slot != 0) {
+      IoUnit* unit = t.slots[slot].unit.get();
+      if (!unit->has(FlagConsole)) return unit;
+      // A unit opened on the console device uses the console units.
+    } else if (number == 5) {
+      return console_unit(t, true);
+    } else if (number == 6) {
+      return console_unit(t, false);
+    } else if (number != 0) {
+      if (kind != StatementKind::Read && kind != StatementKind::Write && kind != StatementKind::Close &&
+          kind != StatementKind::Rewind && kind != StatementKind::Open)
+        rt.raise(6420);
+      return nullptr;
+    }
+  }
+  return console_unit(t, kind != StatementKind::Write);
+}
+
+std::int64_t unit_position(Runtime& rt, std::int16_t number) {
+  int slot = rt.units().slot_of(number);
+  if (slot == 0) return -1;
+  return rt.units().slots[slot].unit->logical_position();
+}
+
+}  // namespace temphist

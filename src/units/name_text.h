@@ -1,0 +1,25 @@
+// Comparing and trimming the texts of names and keywords.
+#pragma once
+
+#include <cctype>
+#include <string_view>
+
+namespace temphist {
+
+// Names and keywords compare without regard to the case of letters.
+inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Drops leading and trailing blanks.
+inline std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace temphist

@@ -1,0 +1,92 @@
+#include "units/runtime.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "units/unit_operations.h"
+
+namespace temphist {
+
+namespace {
+
+void write_text(Platform& platform, int handle, std::string_view text) {
+  platform.write(handle, text.data(), text.size());
+}
+
+}  // namespace
+
+Runtime::Runtime(Platform& platform) : platform_(platform) { init_units(*this); }
+
+void Runtime::raise(int number, bool output_text) {
+  if (context_.report_in_progress) return;
+  throw RunTimeError{number, output_text};
+}
+
+IoStatus Runtime::fail(const RunTimeError& error) {
+  StatementContext& c = context_;
+  // A failed READ, or an end of file typed at the console, must not stick to later console
+  // statements: the console unit forgets the line it held.
+  if (c.unit != nullptr && c.unit->is_terminal()) {
+    c.unit->next_index = 0;
+    c.unit->last_index = -1;
+    c.unit->added_bytes = 0;
+    c.unit->clear(FlagUnwritten);
+    c.unit->clear(FlagAtEnd);
+  }
+  IoStatus value = STATUS_OK;
+  if (c.status_wanted) {
+    value = c.end_met ? STATUS_END : static_cast<IoStatus>(error.number);
+  } else if (c.end_wanted && c.end_met) {
+    value = STATUS_END;
+  } else {
+    c.report_in_progress = true;
+    report_io_error(error);
+  }
+  c.end_met = false;
+  c.record.pending_blanks = 0;
+  c.record.pending_move = 0;
+  c.result = value;
+  return value;
+}
+
+void Runtime::report_io_error(const RunTimeError& error) {
+  context_.report_in_progress = true;
+  std::string report = "\r\nrun-time error F";
+  report += std::to_string(error.number);
+  report += statement_report_text(context_.kind);
+  std::string_view message = message_text(error.number, error.output_text);
+  if (error.number >= 6100) {
+    if (context_.opening) {
+      report += context_.opening_name;
+    } else if (context_.unit != nullptr) {
+      report += context_.unit->name;
+    }
+    report += message.empty() ? ")\r\n" : ")\r\n- ";
+  }
+  report += message;
+  report += "\r\n";
+  write_text(platform_, STDERR_HANDLE, report);
+  end_program(1);
+}
+
+void Runtime::end_console_line() {
+  if (units_.console_writer().has(FlagWriting)) write_text(platform_, STDOUT_HANDLE, "\r\n");
+}
+
+void Runtime::stop_statement() { stop_statement("Stop - Program terminated."); }
+
+void Runtime::stop_statement(std::string_view text) {
+  end_console_line();
+  std::string line(text);
+  line += "\r\n";
+  write_text(platform_, STDOUT_HANDLE, line);
+  end_program(0);
+}
+
+void Runtime::end_program(int exit_code) {
+  close_all_units(*this);
+  platform_.exit(exit_code);
+  std::abort();  // a platform's exit never comes back
+}
+
+}  // namespace temphist

@@ -1,0 +1,53 @@
+#include "units/unit_operations.h"
+
+namespace temphist {
+
+void select_unit(Runtime& rt, std::int16_t number, bool list_directed, bool has_record_number) {
+  StatementContext& c = rt.context();
+  IoUnit* unit = find_unit(rt, number, c.kind);
+  if (unit == nullptr) {
+    // Implicit connection: a READ opens an existing file, a WRITE opens or creates one, under a
+    // name from the command line or from the user. It runs as an OPEN: a failure reports the
+    // name being opened.
+    StatementKind kind = c.kind;
+    bool reading = kind == StatementKind::Read;
+    c.kind = StatementKind::Open;
+    c.opening = true;
+    c.opening_name.clear();
+    UnitTable& t = rt.units();
+    t.parameters = OpenParameters{};
+    t.parameters.status = reading ? 2 : 4;
+    t.name_area.clear();
+    ask_file_name(rt, number);
+    c.opening_name = t.name_area;
+    connect_unit(rt, number, UnitKind::SequentialFormatted);
+    c.opening = false;
+    c.kind = kind;
+    unit = find_unit(rt, number, kind);
+  }
+  c.unit = unit;
+  if (static_cast<int>(unit->kind) > static_cast<int>(UnitKind::SequentialFormatted)) rt.raise(6200);
+  if (unit->has(FlagAtEnd)) {
+    if (has_record_number) {
+      unit->clear(FlagAtEnd);
+    } else {
+      rt.raise(6405);
+    }
+  }
+  if (has_record_number && unit->kind != UnitKind::DirectFormatted) rt.raise(6203);
+  if (list_directed && unit->kind != UnitKind::SequentialFormatted && unit->kind != UnitKind::Terminal)
+    rt.raise(6201);
+}
+
+void select_internal_unit(Runtime& rt, char* data, std::size_t length, bool list_directed) {
+  IoUnit& unit = *rt.units().internal_unit;
+  rt.context().unit = &unit;
+  if (list_directed) rt.raise(6201);
+  // The character variable is the record.
+  unit.buffer = data;
+  unit.buffer_size = static_cast<std::int32_t>(length);
+  unit.next_index = 0;
+  unit.last_index = static_cast<std::int32_t>(length) - 1;
+}
+
+}  // namespace temphist
