@@ -1,0 +1,61 @@
+#include "format/integer_from_text.h"
+
+#include "units/run_time_error.h"
+
+namespace temphist {
+
+namespace {
+
+constexpr std::int64_t INTEGER_LIMIT = 2147483647;
+constexpr std::int64_t RADIX_DEFAULT = 16;
+constexpr std::int64_t RADIX_MAX = 36;
+
+// The value of c as a digit of any radix up to 36, or 36 when it is none.
+constexpr int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return static_cast<int>(RADIX_MAX);
+}
+
+// Takes the digits below radix from p on into magnitude; returns where they end.
+inline const char* take_digits(const char* p, const char* end, std::int64_t radix,
+                               std::int64_t& magnitude) {
+  magnitude = 0;
+  for (; p != end; ++p) {
+    const int digit = digit_value(*p);
+    if (digit >= radix) break;
+    magnitude = magnitude * radix + digit;
+    if (magnitude > INTEGER_LIMIT) throw RunTimeError{6100};
+  }
+  return p;
+}
+
+}  // namespace
+
+std::int32_t integer_from_text(const char* chars, std::size_t count) {
+  const char* p = chars;
+  const char* const end = chars + count;
+
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+
+  std::int64_t magnitude = 0;
+  p = take_digits(p, end, 10, magnitude);
+  if (p != end && *p == '#') {
+    // The digits before the # were the radix; nothing or 0 there means 16.
+    const std::int64_t radix = magnitude == 0 ? RADIX_DEFAULT : magnitude;
+    if (radix < 2 || radix > RADIX_MAX) throw RunTimeError{6303};
+    // Subtle: a digit not below the radix ends the number; what follows is left over.
+    p = take_digits(p + 1, end, radix, magnitude);
+    if (p != end && *p == '#') throw RunTimeError{6302};
+  }
+  if (p != end) throw RunTimeError{6101};
+
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace temphist
