@@ -140,13 +140,19 @@ class Scanner {
   bool ahead_ = false;
 };
 
-// Writes the bytes of a program: code bytes, one-or-five-byte numbers, 16-bit words.
+// Writes the bytes of a program: code bytes, one-or-five-byte numbers, 16-bit words. The
+// storage is sized once for the longest translation of the text, so writing never checks.
 class Encoder {
  public:
-  explicit Encoder(std::size_t expected) { bytes_.reserve(expected); }
+  // No translation is longer than two bytes for each character of its text plus an end or
+  // error element: a number takes five bytes only from three digits on, and every code byte
+  // stands for a character of its own.
+  static constexpr std::size_t capacity_for(std::size_t length) { return 2 * length + 8; }
 
-  std::size_t position() const { return bytes_.size(); }
-  void byte(std::uint8_t b) { bytes_.push_back(b); }
+  explicit Encoder(std::size_t length) : bytes_(capacity_for(length)), out_(bytes_.data()) {}
+
+  std::size_t position() const { return static_cast<std::size_t>(out_ - bytes_.data()); }
+  void byte(std::uint8_t b) { *out_++ = b; }
   void code(ElementCode c, std::uint8_t flags = 0) { byte(static_cast<std::uint8_t>(c) | flags); }
   // -120 to 120 take one signed byte; any other number is 0x7F and four bytes, low first.
   void number(std::int32_t n) {
@@ -166,17 +172,23 @@ class Encoder {
     byte(static_cast<std::uint8_t>(w >> 8));
   }
   // Counts one more operand in the code byte at `at`.
-  void add_operand(std::size_t at) { bytes_[at] = static_cast<std::uint8_t>(bytes_[at] + (1u << OPERAND_SHIFT)); }
-  void cut(std::size_t at) { bytes_.resize(at); }
-  std::vector<std::uint8_t> take() { return std::move(bytes_); }
+  void add_operand(std::size_t at) {
+    bytes_[at] = static_cast<std::uint8_t>(bytes_[at] + (1u << OPERAND_SHIFT));
+  }
+  void cut(std::size_t at) { out_ = bytes_.data() + at; }
+  std::vector<std::uint8_t> take() {
+    bytes_.resize(position());
+    return std::move(bytes_);
+  }
 
  private:
   std::vector<std::uint8_t> bytes_;
+  std::uint8_t* out_;
 };
 
 class Translator {
  public:
-  Translator(const char* text, std::size_t length) : in_(text, length), out_(2 * length + 4) {}
+  Translator(const char* text, std::size_t length) : in_(text, length), out_(length) {}
 
   std::vector<std::uint8_t> run() {
     if (in_.next().kind != Tok::Left) {
