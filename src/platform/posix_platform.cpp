@@ -1,6 +1,7 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,9 @@ FileError file_error_from_errno(int error_number) {
 }
 
 PosixPlatform::PosixPlatform(int argc, char** argv) {
+  // A write to a closed pipe fails like any other write (and is lost unreported) instead of
+  // ending the process.
+  ::signal(SIGPIPE, SIG_IGN);
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
 }
 

@@ -1,0 +1,111 @@
+// Reading text records from files: line ends, the last line, Ctrl-Z and NUL, long lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/runtime_fixture.h"
+
+namespace temphist::testing {
+namespace {
+
+struct FileSession : RuntimeSession {
+  // All records of a file, then the status of the read that ends them.
+  std::vector<std::string> records_of(const std::string& bytes, IoStatus* last = nullptr) {
+    write_file(dir.file("DATA.DAT"), bytes);
+    start();
+    EXPECT_EQ(open(10, dir.file("DATA.DAT"), "OLD"), 0);
+    std::vector<std::string> records;
+    for (int i = 0; i < 100000; ++i) {
+      std::string text;
+      IoStatus status = read(10, text);
+      if (status != 0) {
+        if (last != nullptr) *last = status;
+        break;
+      }
+      records.push_back(text);
+    }
+    return records;
+  }
+};
+
+class FileRecords : public ::testing::Test, public FileSession {};
+
+struct LineEndCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> records;
+};
+
+TEST_F(FileRecords, LineEndsOfEveryKind) {
+  const LineEndCase cases[] = {
+      {"LF", "ab\ncd\n", {"ab", "cd"}},
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"CR alone ends the record; the rest up to LF goes with it", "12\r34\n56\n", {"12", "56"}},
+      {"no final line end", "ab\ncd", {"ab", "cd"}},
+      {"empty lines", "\n\nx\n", {"", "", "x"}},
+      {"Ctrl-Z at the end is not data", "ab\ncd\n\x1a", {"ab", "cd"}},
+      {"Ctrl-Z and NUL run after a last line without end", "ab\ncd\x1a\x1a", {"ab", "cd"}},
+      {"NUL inside the data is data", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+      {"Ctrl-Z inside a line is data", "a\x1a" "b\n", {"a\x1a" "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileSession fresh;
+    IoStatus last = 0;
+    EXPECT_EQ(fresh.records_of(c.bytes, &last), c.records);
+    EXPECT_EQ(last, STATUS_END);
+  }
+}
+
+TEST_F(FileRecords, LastLineWithoutLineEndAtEveryBlockBoundary) {
+  for (std::size_t length : {1022u, 1023u, 1024u, 1025u, 2047u, 2048u, 2049u}) {
+    SCOPED_TRACE(length);
+    std::string line(length - 2, 'x');
+    FileSession fresh;
+    IoStatus last = 0;
+    EXPECT_EQ(fresh.records_of("a\n" + line, &last), (std::vector<std::string>{"a", line}));
+    EXPECT_EQ(last, STATUS_END);
+  }
+}
+
+TEST_F(FileRecords, CtrlZEndingAFullBlockInsideTheFileDoesNotSplitTheLine) {
+  // The 1024th byte is a Ctrl-Z in the middle of a line; the line goes on in the next block.
+  std::string first(1023, 'a');
+  std::string bytes = first + "\x1a" + "bc\nnext\n";
+  EXPECT_EQ(records_of(bytes), (std::vector<std::string>{first + "\x1a" + "bc", "next"}));
+}
+
+TEST_F(FileRecords, LinesLongerThanTheBufferAndThanSixteenBits) {
+  std::string longer(5000, 'q');
+  std::string huge(70000, 'z');
+  EXPECT_EQ(records_of(longer + "\n" + huge + "\nend\n"),
+            (std::vector<std::string>{longer, huge, "end"}));
+}
+
+TEST_F(FileRecords, RefusedReadIs6500AndEndWithoutChoicesIsReported) {
+  write_file(dir.file("D.DAT"), "x\n");
+  start();
+  ASSERT_EQ(open(10, dir.file("D.DAT"), "OLD"), 0);
+  platform.refuse_reads(true);
+  std::string text;
+  EXPECT_EQ(read(10, text), 6500);
+  platform.refuse_reads(false);
+  EXPECT_EQ(read(10), "x");
+  EXPECT_EQ(read(10, text, {false, true}), STATUS_END);
+  // After the end, the unit refuses further transfers.
+  EXPECT_EQ(read(10, text), 6405);
+}
+
+TEST_F(FileRecords, EndOfFileWithNeitherChoiceEndsTheProgramWithTheReport) {
+  write_file(dir.file("E.DAT"), "");
+  start();
+  ASSERT_EQ(open(10, dir.file("E.DAT"), "OLD"), 0);
+  std::string text;
+  EXPECT_EQ(expect_exit([&] { read(10, text, {}); }), 1);
+  EXPECT_EQ(platform.stderr_text(), "\r\nrun-time error F6501: READ(" + dir.file("E.DAT") +
+                                        ")\r\n- end of file encountered\r\n");
+}
+
+}  // namespace
+}  // namespace temphist::testing
