@@ -13,6 +13,24 @@ constexpr int FORMAT_ERROR_BASE = 6000;
 // Columns of a record are 16-bit unsigned numbers.
 inline std::uint16_t column16(std::int64_t value) { return static_cast<std::uint16_t>(value); }
 
+// A number of an element: one signed byte, or the byte 0x7F and a 32-bit little-endian value.
+inline std::int32_t read_number(const std::uint8_t* bytes, std::size_t& at) {
+  const std::uint8_t first = bytes[at++];
+  if (first != LONG_NUMBER) return static_cast<std::int8_t>(first);
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+                              (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
+                              (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+  at += 4;
+  return static_cast<std::int32_t>(value);
+}
+
+// The 16-bit little-endian word after an end or error element.
+inline std::uint16_t read_word(const std::uint8_t* bytes, std::size_t& at) {
+  const auto value = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  at += 2;
+  return value;
+}
+
 }  // namespace
 
 FormatCursor::FormatCursor(const FormatProgram& program, FormatRecordSink& sink, RecordState& record,
@@ -25,23 +43,6 @@ FormatCursor::FormatCursor(const FormatProgram& program, FormatRecordSink& sink,
       blank_zero_(blank_zero) {
   record_.tab_mode = false;
   record_.reread = false;
-}
-
-std::uint8_t FormatCursor::byte_at(std::size_t at) const { return at < bytes_.size() ? bytes_[at] : 0; }
-
-std::int32_t FormatCursor::read_number() {
-  const std::uint8_t first = byte_at(position_++);
-  if (first != LONG_NUMBER) return static_cast<std::int8_t>(first);
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(byte_at(position_++)) << (8 * i);
-  return static_cast<std::int32_t>(value);
-}
-
-std::uint16_t FormatCursor::read_word() {
-  const std::uint16_t value =
-      static_cast<std::uint16_t>(byte_at(position_) | (static_cast<std::uint16_t>(byte_at(position_ + 1)) << 8));
-  position_ += 2;
-  return value;
 }
 
 void FormatCursor::discard_pending() {
@@ -99,10 +100,14 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
     return descriptor_;
   }
 
+  const std::uint8_t* const bytes = bytes_.data();
+  const std::size_t size = bytes_.size();
+  std::size_t at = position_;
   bool reverted = false;
   for (;;) {
-    if (position_ >= bytes_.size()) {
+    if (at >= size) {
       // Past the bytes (an empty program): behaves as an end element without reversion.
+      position_ = at;
       if (!items_remain) {
         discard_pending();
       } else {
@@ -111,22 +116,21 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
       return descriptor_;
     }
 
-    const std::size_t element = position_;
-    const std::uint8_t code_byte = bytes_[position_++];
+    const std::size_t element = at;
+    const std::uint8_t code_byte = bytes[at++];
     const auto code = static_cast<ElementCode>(code_byte & CODE_MASK);
-    const std::int32_t repeat = (code_byte & REPEAT_BIT) != 0 ? read_number() : 0;
+    const std::int32_t repeat = (code_byte & REPEAT_BIT) != 0 ? read_number(bytes, at) : 0;
     std::int32_t operand[3] = {0, 1, 2};
     const int operand_count = code_byte >> OPERAND_SHIFT;
-    for (int i = 0; i < operand_count; ++i) operand[i] = read_number();
+    for (int i = 0; i < operand_count; ++i) operand[i] = read_number(bytes, at);
 
     switch (code) {
       case ElementCode::Literal: {
         if (input_) throw RunTimeError{LITERAL_ON_INPUT};
         const auto count = static_cast<std::size_t>(static_cast<std::uint32_t>(repeat));
-        const std::size_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
-        const std::size_t put = count < available ? count : available;
-        sink_.put_literal(reinterpret_cast<const char*>(bytes_.data() + position_), put);
-        position_ += put;
+        const std::size_t put = at + count <= size ? count : size - at;
+        sink_.put_literal(reinterpret_cast<const char*>(bytes + at), put);
+        at += put;
         break;
       }
       case ElementCode::Scale:
@@ -140,6 +144,7 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
       case ElementCode::F:
       case ElementCode::G:
       case ElementCode::Z:
+        position_ = at;
         if (!items_remain) {
           discard_pending();
           return descriptor_;
@@ -153,14 +158,14 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
       case ElementCode::GroupStart: {
         // Subtle: a group without a count is walked once, like a count of 1.
         const int slot = group_depth_ < static_cast<int>(groups_.size()) ? group_depth_++ : group_depth_ - 1;
-        groups_[static_cast<std::size_t>(slot)] = Group{position_, repeat};
+        groups_[static_cast<std::size_t>(slot)] = Group{at, repeat};
         break;
       }
       case ElementCode::GroupEnd:
         if (group_depth_ > 0) {
           Group& top = groups_[static_cast<std::size_t>(group_depth_ - 1)];
           if (--top.remaining > 0) {
-            position_ = top.first_inner;
+            at = top.first_inner;
           } else {
             --group_depth_;
           }
@@ -171,6 +176,7 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
         break;
       case ElementCode::Colon:
         if (!items_remain) {
+          position_ = at;
           discard_pending();
           return descriptor_;
         }
@@ -197,19 +203,19 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
         move_to(code, operand[0]);
         break;
       case ElementCode::End: {
+        // The cursor stays on the end element once format control has stopped there.
+        position_ = element;
         if (!items_remain) {
           discard_pending();
-          position_ = element;
           return descriptor_;
         }
-        const std::size_t word = position_;
-        const std::uint16_t distance = read_word();
+        const std::size_t word = at;
+        const std::uint16_t distance = read_word(bytes, at);
         // Subtle: without a reversion point the end code goes back to the item, which fails
         // with its mismatch error; the pending move and skip stay for the item to carry out.
         // A second reversion in one call could only come from a program without a data
         // descriptor to revert to, and is treated the same way.
         if (distance == 0 || distance > word || reverted) {
-          position_ = element;
           descriptor_.code = ElementCode::None;
           descriptor_.w = 0;
           descriptor_.d = 1;
@@ -217,13 +223,14 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
           return descriptor_;
         }
         reverted = true;
-        position_ = word - distance;
+        at = word - distance;
         group_depth_ = 0;
         new_record();
         break;
       }
       case ElementCode::Error:
-        throw RunTimeError{FORMAT_ERROR_BASE + read_word()};
+        position_ = element;
+        throw RunTimeError{FORMAT_ERROR_BASE + read_word(bytes, at)};
       default:
         break;
     }

@@ -44,14 +44,13 @@ class FormatCursor {
   const EditDescriptor& descriptor() const { return descriptor_; }
 
  private:
+  // Only the slots below group_depth_ are ever read, so the stack is left uninitialised: a
+  // cursor is built for every statement.
   struct Group {
-    std::size_t first_inner = 0;
-    std::int32_t remaining = 0;
+    std::size_t first_inner;
+    std::int32_t remaining;
   };
 
-  std::uint8_t byte_at(std::size_t at) const;
-  std::int32_t read_number();
-  std::uint16_t read_word();
   // Drops the pending move and skip (a stop in the final pass, a record end).
   void discard_pending();
   // Ends the record (slash, reversion) and starts the next at column 0.
@@ -65,7 +64,7 @@ class FormatCursor {
   std::size_t position_ = 0;
   EditDescriptor descriptor_;
   std::int32_t repeat_left_ = 0;
-  std::array<Group, FORMAT_GROUP_LIMIT + 1> groups_{};
+  std::array<Group, FORMAT_GROUP_LIMIT + 1> groups_;
   int group_depth_ = 0;
   bool input_;
   bool terminal_write_;

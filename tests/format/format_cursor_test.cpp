@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Plus, blank and scale modes outlive the record end of a reversion.
         WalkCase{"(F5.1,SP,BZ,1P,(I2))", "8B 05 01 15 18 23 01 0E 48 02 1A 1E 05 00", 3, Use::Read,
                  "F5.1 SP,BZ,1P,I2 / SP,BZ,1P,I2 |"},
-        WalkCase{"(F5.1) on a BLANK='ZERO' unit", "8B 05 01 1E 05 00", 1, Use::ReadBlankZero, "BZ,F5.1 |"}));
+        WalkCase{"(F5.1) on a BLANK='ZERO' unit", "8B 05 01 1E 04 00", 1, Use::ReadBlankZero, "BZ,F5.1 |"}));
 
 // The first move to the left switches to tab mode, which starts at the furthest column.
 TEST(FormatCursorTabMode, SwitchesOnTheFirstMoveToTheLeft) {
