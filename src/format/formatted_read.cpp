@@ -1,0 +1,76 @@
+// The formatted READ statement.
+#include "format/format_cursor.h"
+#include "format/formatted_statements.h"
+#include "records/record_io.h"
+#include "units/unit_operations.h"
+
+namespace temphist {
+
+namespace {
+constexpr int LITERAL_ON_INPUT = 6509;
+}  // namespace
+
+FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                             StatementChoices choices)
+    : Statement(rt, StatementKind::Read, choices), program_(program) {
+  begin(unit);
+}
+
+FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program,
+                             StatementChoices choices)
+    : Statement(rt, StatementKind::Read, choices), owned_(std::move(program)), program_(owned_) {
+  begin(unit);
+}
+
+void FormattedRead::begin(UnitRef unit) {
+  run([&] {
+    if (unit.is_internal())
+      select_internal_unit(rt_, unit.internal, unit.internal_length, false);
+    else
+      select_unit(rt_, unit.number, false, false);
+    begin_read(rt_);
+    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), rt_.record(), true, false,
+                    rt_.unit().has(FlagBlankZero));
+  });
+}
+
+FormattedRead& FormattedRead::item(const Item& item) {
+  if (finished_) return *this;
+  run([&] { formatted_read_items(rt_, *cursor_, item); });
+  return *this;
+}
+
+FormattedRead& FormattedRead::items(std::initializer_list<Item> items) {
+  for (const Item& each : items) item(each);
+  return *this;
+}
+
+IoStatus FormattedRead::finish() {
+  if (!finished_) {
+    finished_ = true;
+    run([&] {
+      // The final pass, then the rest of the line is skipped.
+      cursor_->next_edit_descriptor(false);
+      end_input_record(rt_);
+    });
+    // The statement is over: a run-time translation is released now, on every path.
+    cursor_.reset();
+    owned_ = FormatProgram();
+  }
+  return status();
+}
+
+// A slash or reversion: the next record begins, at column 0.
+void FormattedRead::end_record() {
+  end_input_record(rt_);
+  RecordState& record = rt_.record();
+  record.chars_in_record = 0;
+  record.tab_column = 0;
+}
+
+// Format control raises 6509 for literal text in a READ before it would get here.
+void FormattedRead::put_literal(const char*, std::size_t) {
+  throw RunTimeError{LITERAL_ON_INPUT};
+}
+
+}  // namespace temphist

@@ -1,0 +1,257 @@
+// The item loop of a formatted READ and its input editors (A, Z, L, I and the real editors
+// D, E, F, G).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "format/formatted_statements.h"
+#include "format/integer_from_text.h"
+#include "format/numeric_field.h"
+#include "format/real_from_text.h"
+#include "format/value_store.h"
+#include "records/record_io.h"
+
+namespace temphist {
+
+namespace {
+
+constexpr int A_EXPECTED = 6205;
+constexpr int REAL_DESCRIPTOR_EXPECTED = 6206;
+constexpr int I_EXPECTED = 6207;
+constexpr int L_EXPECTED = 6208;
+constexpr int T_OR_F_EXPECTED = 6507;
+constexpr int HEX_DIGIT_EXPECTED = 6510;
+
+inline bool is_line_end(int c) {
+  return c == CR || c == LF;
+}
+
+// A pending skip passes over the characters of the record up to the target column, stopping
+// before the line end. In tab mode the pending move that brings the position to the furthest
+// column comes first.
+void carry_out_skip(Runtime& rt) {
+  RecordState& record = rt.record();
+  apply_pending_move(rt);
+  std::uint32_t left = record.pending_blanks;
+  record.pending_blanks = 0;
+  std::int32_t passed = 0;
+  for (; left > 0; --left) {
+    const int c = next_char(rt);
+    if (is_line_end(c)) {
+      step_back(rt);
+      break;
+    }
+    ++passed;
+  }
+  if (record.tab_mode)
+    field_detail::advance_column(record, passed);
+  else
+    record.chars_in_record += static_cast<std::uint32_t>(passed);
+}
+
+// A input, the ordinary way: a field wider than the item passes over its first w - n
+// characters; a narrower one fills the rest of the item with blanks, and so does a line end.
+void read_a_ordinary(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
+  const std::int32_t pass = w > n ? w - n : 0;
+  const std::int32_t want = w > n ? n : w;
+  std::int32_t passed = 0;
+  std::int32_t stored = 0;
+  bool line_ended = false;
+  while (passed < pass) {
+    const int c = next_char(rt);
+    if (is_line_end(c)) {
+      step_back(rt);
+      line_ended = true;
+      break;
+    }
+    ++passed;
+  }
+  if (!line_ended) {
+    while (stored < want) {
+      const int c = next_char(rt);
+      if (is_line_end(c)) {
+        step_back(rt);
+        break;
+      }
+      item[stored++] = static_cast<char>(c);
+    }
+  }
+  rt.record().chars_in_record += static_cast<std::uint32_t>(passed + stored);
+  std::memset(item + stored, ' ', static_cast<std::size_t>(n - stored));
+}
+
+// A input, the tab-aware way: up to w characters are taken from the position (fewer when the
+// line ends); the item receives the last n of them, or all of them followed by blanks.
+void read_a_tabbed(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
+  apply_pending_move(rt);
+  std::int32_t taken = 0;
+  while (taken < w) {
+    const int c = next_char(rt);
+    if (is_line_end(c)) {
+      step_back(rt);
+      break;
+    }
+    // The item is used as a ring, so that it ends up holding the last n characters taken.
+    if (n > 0) item[taken % n] = static_cast<char>(c);
+    ++taken;
+  }
+  field_detail::advance_column(rt.record(), taken);
+  if (taken > n) {
+    if (n > 0) std::rotate(item, item + taken % n, item + n);
+  } else {
+    std::memset(item + taken, ' ', static_cast<std::size_t>(n - taken));
+  }
+}
+
+void read_a(Runtime& rt, const EditDescriptor& descriptor, char* item, std::size_t length) {
+  const auto n = static_cast<std::int32_t>(length);
+  const std::int32_t w = descriptor.w > 0 ? descriptor.w : n;
+  if (rt.record().tab_mode)
+    read_a_tabbed(rt, item, n, w);
+  else
+    read_a_ordinary(rt, item, n, w);
+}
+
+inline int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Z input: 2n hexadecimal digits fill an item of n bytes, two to a byte with the first digit in
+// the high half, starting with the most significant byte: the last byte of a numeric item
+// (least significant first in memory) going backwards, the first byte of a CHARACTER item
+// going forwards.
+void read_z(Runtime& rt, const EditDescriptor& descriptor, char* item, std::size_t length,
+            bool character) {
+  const auto n = static_cast<std::int32_t>(length);
+  const std::int32_t digits = 2 * n;
+  const std::int32_t w = descriptor.w > 0 ? descriptor.w : digits;
+  FieldBuffer field;
+  // Blanks are zeros in a Z field whatever the blank mode, even after an E or a D.
+  const std::int32_t stored = read_numeric_field(rt, field, w, BlankRule::Hex);
+
+  // Missing leading digits are 0; of a longer field only the rightmost 2n are used.
+  const std::int32_t used = std::min(stored, digits);
+  const char* text = field.data() + (stored - used);
+  for (std::int32_t i = 0; i < used; ++i)
+    if (hex_value(text[i]) < 0) throw RunTimeError{HEX_DIGIT_EXPECTED};
+
+  const std::int32_t missing = digits - used;
+  auto digit = [&](std::int32_t at) { return at < missing ? 0 : hex_value(text[at - missing]); };
+  for (std::int32_t b = 0; b < n; ++b) {
+    const int value = digit(2 * b) * 16 + digit(2 * b + 1);
+    item[character ? b : n - 1 - b] = static_cast<char>(value);
+  }
+}
+
+// L input: read in blank mode BN; after an optional leading point, T or F in either case.
+void read_l(Runtime& rt, const EditDescriptor& descriptor, char* item, std::size_t length) {
+  FieldBuffer field;
+  const std::int32_t stored = read_numeric_field(rt, field, descriptor.w, BlankRule::Null);
+  std::int32_t at = stored > 0 && field[0] == '.' ? 1 : 0;
+  if (at >= stored) throw RunTimeError{T_OR_F_EXPECTED};
+  bool value = false;
+  switch (field[static_cast<std::size_t>(at)]) {
+    case 'T':
+    case 't':
+      value = true;
+      break;
+    case 'F':
+    case 'f':
+      value = false;
+      break;
+    default:
+      throw RunTimeError{T_OR_F_EXPECTED};
+  }
+  // True is 1 in the item's width.
+  std::memset(item, 0, length);
+  item[0] = value ? 1 : 0;
+}
+
+void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descriptor, char* item,
+            ItemType type) {
+  FieldBuffer field;
+  const std::int32_t stored =
+      read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
+  store_integer(item, type, integer_from_text(field.data(), static_cast<std::size_t>(stored)));
+}
+
+// The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
+// the descriptor be one of them.
+void read_real(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descriptor,
+               char* item, ItemType part_type) {
+  FieldBuffer field;
+  const std::int32_t stored =
+      read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
+  switch (descriptor.code) {
+    case ElementCode::D:
+    case ElementCode::E:
+    case ElementCode::F:
+    case ElementCode::G:
+      break;
+    default:
+      throw RunTimeError{REAL_DESCRIPTOR_EXPECTED};
+  }
+  store_real(item, part_type,
+             real_from_text(field.data(), static_cast<std::size_t>(stored), descriptor.d,
+                            descriptor.scale));
+}
+
+// One element, or one part of a COMPLEX element: its descriptor, the pending skip, the editor.
+void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std::size_t length) {
+  const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
+  // Without a pending skip a pending move is left to the tab-aware readers.
+  if (rt.record().pending_blanks != 0) carry_out_skip(rt);
+
+  const ItemCategory category = category_of(type);
+  if (descriptor.code == ElementCode::Z) {
+    read_z(rt, descriptor, item, length, category == ItemCategory::Character);
+    return;
+  }
+  if (descriptor.code == ElementCode::A && category != ItemCategory::Character) {
+    // The characters are stored as the item's raw bytes.
+    read_a(rt, descriptor, item, length);
+    return;
+  }
+  switch (category) {
+    case ItemCategory::Integer:
+      if (descriptor.code != ElementCode::I) throw RunTimeError{I_EXPECTED};
+      read_i(rt, cursor, descriptor, item, type);
+      return;
+    case ItemCategory::Logical:
+      if (descriptor.code != ElementCode::L) throw RunTimeError{L_EXPECTED};
+      read_l(rt, descriptor, item, length);
+      return;
+    case ItemCategory::Character:
+      if (descriptor.code != ElementCode::A) throw RunTimeError{A_EXPECTED};
+      read_a(rt, descriptor, item, length);
+      return;
+    case ItemCategory::Real:
+    case ItemCategory::Complex:
+      read_real(rt, cursor, descriptor, item, type);
+      return;
+  }
+}
+
+}  // namespace
+
+void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
+  const bool complex = category_of(item.type) == ItemCategory::Complex;
+  const ItemType part_type = item.type == ItemType::Complex16 ? ItemType::Real8 : ItemType::Real4;
+  for (std::int32_t i = 0; i < item.count; ++i) {
+    char* element = item.element(i);
+    if (complex) {
+      // A COMPLEX element takes two descriptors, one per part.
+      const std::size_t half = item.length / 2;
+      read_part(rt, cursor, element, part_type, half);
+      read_part(rt, cursor, element + half, part_type, half);
+    } else {
+      read_part(rt, cursor, element, item.type, item.length);
+    }
+  }
+}
+
+}  // namespace temphist

@@ -1,0 +1,352 @@
+// Formatted READ statements on a data file: the input editors with the exact bits they store,
+// the mismatch errors, where a failed READ leaves the file, tab-aware fields across the buffer
+// boundary, and a character variable read as a record.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/format_program.h"
+#include "format/formatted_statements.h"
+#include "platform/test_platform.h"
+#include "units/runtime.h"
+#include "units/unit_operations.h"
+
+namespace temphist {
+namespace {
+
+constexpr std::int16_t DATA = 10;
+constexpr unsigned char SENTINEL = 0xEE;
+constexpr StatementChoices STATUS_AND_END{true, true};
+
+class FormattedReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "formatted-read-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Writes the data file and connects the data unit to it.
+  void open_data(std::string_view bytes) {
+    const std::string path = dir_ + "/DATA.TXT";
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(open_statement(rt_, DATA, {true, false}, path, {OpenSpecifier::status("OLD")}), 0);
+  }
+
+  IoStatus read(std::string_view format, const Item& item) {
+    return FormattedRead(rt_, UnitRef::of(DATA), translate_format(format), STATUS_AND_END)
+        .item(item)
+        .finish();
+  }
+
+  std::int64_t position() { return unit_position(rt_, DATA); }
+
+  TestPlatform platform_;
+  Runtime rt_{platform_};
+  std::string dir_;
+};
+
+// The item's bytes as a little-endian number (the bits of a float, the value of an integer).
+std::uint64_t bytes_of(const unsigned char* bytes, std::size_t length) {
+  std::uint64_t value = 0;
+  for (std::size_t i = length; i-- > 0;) value = (value << 8) | bytes[i];
+  return value;
+}
+
+constexpr std::uint64_t S4 = 0xEEEEEEEE;  // a 32-bit item left untouched
+
+struct EditCase {
+  std::string_view format;
+  std::string record;  // one line of the data file, written with CR LF
+  ItemType type;
+  std::uint64_t bits;
+  IoStatus status;
+};
+
+class FormattedReadEdit : public FormattedReadTest,
+                          public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(FormattedReadEdit, StoresTheFieldIntoTheItem) {
+  const EditCase& c = GetParam();
+  open_data(c.record + "\r\n");
+  unsigned char bytes[16];
+  std::memset(bytes, SENTINEL, sizeof bytes);
+  const Item item = Item::array(bytes, c.type, 1);
+
+  EXPECT_EQ(read(c.format, item), c.status) << c.format << " on '" << c.record << "'";
+  EXPECT_EQ(bytes_of(bytes, item.length), c.bits)
+      << std::hex << c.format << " on '" << c.record << "'";
+}
+
+const std::string PAD27(27, '.');
+constexpr ItemType R4 = ItemType::Real4;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Real, FormattedReadEdit, ::testing::Values(
+    EditCase{"(27X,F5.1)", PAD27 + " 12.5", R4, 0x41480000, 0},
+    EditCase{"(27X,F5.1)", PAD27 + "  -3.", R4, 0xC0400000, 0},
+    EditCase{"(27X,F5.1)", PAD27 + "     ", R4, 0, 0},
+    EditCase{"(27X,F5.1)", std::string(20, '.'), R4, 0, 0},  // the field lies past the line end
+    EditCase{"(T28,F5.1)", PAD27 + " 12.5", R4, 0x41480000, 0},
+    EditCase{"(F5.1)", "125", R4, 0x41480000, 0},             // implied point
+    EditCase{"(F5.1)", "12.5E1", R4, S4, 6103},               // only ‹12.5E› is taken
+    EditCase{"(F7.2)", "1 2 3 4", R4, 0x414570A4, 0},         // 12.34
+    EditCase{"(BZ,F4.2)", "1 2 ", R4, 0x41233333, 0},         // 10.20
+    EditCase{"(BZ,F6.1)", "1.5E 2", R4, 0x43160000, 0},       // 150.0
+    EditCase{"(E10.3)", "1.5D+02", R4, 0x43160000, 0},
+    EditCase{"(E10.3)", "1.5+02", R4, 0x43160000, 0},
+    EditCase{"(E10.3)", "1.5E", R4, S4, 6103},
+    EditCase{"(D10.3)", "  -1.5e-1", R4, 0xBE19999A, 0},
+    EditCase{"(G10.3)", "     12345", R4, 0x4145851F, 0},      // 12.345
+    EditCase{"(F10.0)", "1.5,2.5", R4, 0x3FC00000, 0},        // the comma ends the field
+    EditCase{"(2P,F6.2)", "1234", R4, 0x3DFCB924, 0},         // 0.1234
+    EditCase{"(2P,F8.2)", "1.5E3", R4, 0x44BB8000, 0},        // an exponent overrides the scale
+    EditCase{"(E10.3)", "4.0E38", R4, S4, 6104},
+    EditCase{"(E10.3)", "1.0E-50", R4, 0, 0},
+    EditCase{"(F5.1)", "..5", R4, S4, 6102},
+    EditCase{"(F5.1)", "125", ItemType::Real8, 0x4029000000000000, 0},
+    EditCase{"(F5.1,'x')", "125", R4, 0x41480000, 6509},      // the final pass meets the text
+    EditCase{"(F5.1,Q)", "125", R4, 0x41480000, 6989},
+    EditCase{"(2F4.1)", " 1.5 2.5", ItemType::Complex8, 0x402000003FC00000, 0},
+    EditCase{"(F4.1,I4)", " 1.5   2", ItemType::Complex8, 0xEEEEEEEE3FC00000, 6206}));
+// clang-format on
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Mismatch, FormattedReadEdit, ::testing::Values(
+    EditCase{"(I5)", "  125", R4, S4, 6206},
+    EditCase{"(L2)", "T", R4, S4, 6206},
+    EditCase{"(1X)", "125", R4, S4, 6206},
+    EditCase{"(F5.1)", "12345", ItemType::Integer4, S4, 6207},
+    EditCase{"(I2)", "12", ItemType::Logical4, S4, 6208}));
+// clang-format on
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(RawAndHex, FormattedReadEdit, ::testing::Values(
+    EditCase{"(A)", "ABCDxyz", R4, 0x44434241, 0},            // the first four characters
+    EditCase{"(A2)", "ABCD", R4, 0x20204241, 0},
+    EditCase{"(A6)", "ABCDEF", R4, 0x46454443, 0},
+    EditCase{"(A)", "ABCD", ItemType::Integer4, 0x44434241, 0},
+    EditCase{"(Z)", "3F800000", R4, 0x3F800000, 0},           // 1.0
+    EditCase{"(Z8)", "3F800000", R4, 0x3F800000, 0},
+    EditCase{"(Z8)", "3f8", R4, 0x000003F8, 0},               // missing leading digits are 0
+    EditCase{"(Z8)", "   1 ", R4, 0x10, 0},                   // blanks are zeros whatever the mode
+    EditCase{"(BN,Z4)", "1E 2", ItemType::Integer2, 0x1E02, 0},
+    EditCase{"(Z10)", "123456789A", R4, 0x3456789A, 0},       // the rightmost eight digits
+    EditCase{"(Z4)", "0102", ItemType::Integer2, 0x0102, 0},
+    EditCase{"(Z8)", "3G800000", R4, S4, 6510},
+    EditCase{"(Z8)", "-1", R4, S4, 6510}));
+// clang-format on
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(IntegerAndLogical, FormattedReadEdit, ::testing::Values(
+    EditCase{"(I5)", "  -12", ItemType::Integer4, 0xFFFFFFF4, 0},
+    EditCase{"(BZ,I4)", "1 2 ", ItemType::Integer4, 1020, 0},
+    EditCase{"(I5)", "16#1F", ItemType::Integer4, 31, 0},
+    EditCase{"(I4)", "12a", ItemType::Integer4, S4, 6101},
+    EditCase{"(I3)", "200", ItemType::Integer1, 0xEE, 6100},
+    EditCase{"(I3)", "-12", ItemType::Integer1, 0xF4, 0},
+    EditCase{"(L5)", "  .T.", ItemType::Logical4, 1, 0},
+    EditCase{"(L1)", "f", ItemType::Logical4, 0, 0},
+    EditCase{"(L2)", "t", ItemType::Logical1, 1, 0},
+    EditCase{"(L3)", " x ", ItemType::Logical4, S4, 6507},
+    EditCase{"(L3)", "   ", ItemType::Logical4, S4, 6507}));
+// clang-format on
+
+struct TextCase {
+  std::string_view format;
+  std::string_view record;
+  std::size_t length;
+  std::string_view stored;  // of the CHARACTER item
+  IoStatus status;
+};
+
+class FormattedReadText : public FormattedReadTest,
+                          public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(FormattedReadText, StoresTheFieldIntoTheText) {
+  const TextCase& c = GetParam();
+  open_data(std::string(c.record) + "\r\n");
+  std::string text(c.length, '#');
+
+  EXPECT_EQ(read(c.format, Item::text(text.data(), text.size())), c.status) << c.format;
+  EXPECT_EQ(text, c.stored) << c.format << " on '" << c.record << "'";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(AInput, FormattedReadText, ::testing::Values(
+    TextCase{"(A)", "DATA.TXT", 12, "DATA.TXT    ", 0},
+    TextCase{"(A)", "12345678901234567890", 12, "123456789012", 0},
+    TextCase{"(A4)", "ABCDEFG", 6, "ABCD  ", 0},
+    TextCase{"(A8)", "ABCDEFGH", 4, "EFGH", 0},
+    TextCase{"(A)", "a, \tb", 5, "a, \tb", 0},  // nothing is special in an A field
+    // When the line ends inside a field wider than the item, the ordinary way counts the
+    // missing characters as blanks, the tab-aware way keeps the characters that are there.
+    TextCase{"(A8)", "ABCDEF", 4, "EF  ", 0},
+    TextCase{"(TL1,A8)", "ABCDEF", 4, "CDEF", 0},
+    TextCase{"(TL1,A3)", "ABCDEF", 4, "ABC ", 0},
+    TextCase{"(Z4)", "4142", 2, "AB", 0},
+    TextCase{"(I5)", "12345", 3, "###", 6205}));
+// clang-format on
+
+TEST_F(FormattedReadTest, ArraysAndReversionTakeOneDescriptorPerElement) {
+  open_data("010203\r\n  1.5\r\n  2.5\r\n");
+  std::int32_t numbers[3] = {};
+  EXPECT_EQ(read("(3I2)", Item::array(numbers, ItemType::Integer4, 3)), 0);
+  EXPECT_EQ(numbers[0], 1);
+  EXPECT_EQ(numbers[1], 2);
+  EXPECT_EQ(numbers[2], 3);
+
+  // The second item reverts to the start of the format, which begins the next record.
+  float values[2] = {};
+  EXPECT_EQ(read("(F5.1)", Item::array(values, ItemType::Real4, 2)), 0);
+  EXPECT_EQ(values[0], 1.5f);
+  EXPECT_EQ(values[1], 2.5f);
+}
+
+struct TwoFieldCase {
+  std::string_view format;
+  std::string_view record;
+  float first;
+  float second;
+};
+
+class FormattedReadTwoFields : public FormattedReadTest,
+                               public ::testing::WithParamInterface<TwoFieldCase> {};
+
+TEST_P(FormattedReadTwoFields, ReadsBothFields) {
+  const TwoFieldCase& c = GetParam();
+  open_data(std::string(c.record) + "\r\n");
+  float values[2] = {-1, -1};
+  EXPECT_EQ(read(c.format, Item::array(values, ItemType::Real4, 2)), 0) << c.format;
+  EXPECT_EQ(values[0], c.first) << c.format;
+  EXPECT_EQ(values[1], c.second) << c.format;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Positioning, FormattedReadTwoFields, ::testing::Values(
+    TwoFieldCase{"(2F10.0)", "1.5,2.5", 1.5f, 2.5f},
+    TwoFieldCase{"(F5.1,TL5,F5.1)", " 12.5", 12.5f, 12.5f},
+    TwoFieldCase{"(T3,F2.0,T1,F2.0)", "1234", 34.0f, 12.0f},
+    TwoFieldCase{"(F1.0,TR2,F1.0)", "1234", 1.0f, 4.0f},
+    // A tab-aware field ends at a comma without giving back the characters after it.
+    TwoFieldCase{"(F10.0,F3.0)", "1.5,2.5     7", 1.5f, 2.5f},
+    TwoFieldCase{"(TL1,F10.0,F3.0)", "1.5,2.5     7", 1.5f, 7.0f},
+    TwoFieldCase{"(T7,F10.0,TL10,F10.0)", "      1.5,2.5", 1.5f, 1.5f},
+    TwoFieldCase{"(TL9,F3.0,F3.0)", "1.52.5", 1.5f, 2.5f}));
+// clang-format on
+
+TEST_F(FormattedReadTest, AFailedReadLeavesTheFileAfterTheCharactersTaken) {
+  open_data("abcde12.5\r\nnext\r\n");
+  float value = 0;
+  EXPECT_EQ(read("(F5.1)", Item::of(value)), 6103);
+
+  std::string rest(9, '#');
+  EXPECT_EQ(read("(A)", Item::text(rest.data(), rest.size())), 0);
+  EXPECT_EQ(rest, "12.5     ");
+  EXPECT_EQ(read("(A)", Item::text(rest.data(), rest.size())), 0);
+  EXPECT_EQ(rest, "next     ");
+}
+
+TEST_F(FormattedReadTest, AMismatchBeforeAnyCharacterLeavesThePosition) {
+  open_data("12345\r\n");
+  std::int32_t number = 0;
+  EXPECT_EQ(read("(F5.1)", Item::of(number)), 6207);
+  EXPECT_EQ(position(), 0);
+}
+
+TEST_F(FormattedReadTest, TheEndElementCarriesOutItsSkipBeforeTheMismatch) {
+  open_data("abcde\r\n" + std::string(40, 'x') + "\r\nshort\r\n");
+  float value = 0;
+  // Under (1X) each READ of a five-character line passes one character; the sixth, at the
+  // line end, moves nothing.
+  for (std::int64_t expected : {1, 2, 3, 4, 5, 5}) {
+    EXPECT_EQ(read("(1X)", Item::of(value)), 6206);
+    EXPECT_EQ(position(), expected);
+  }
+  // Skip the rest of the line, as the data pass does.
+  EXPECT_EQ(FormattedRead(rt_, UnitRef::of(DATA), line_format(), STATUS_AND_END).finish(), 0);
+
+  const std::int64_t line2 = position();
+  EXPECT_EQ(read("(27X)", Item::of(value)), 6206);
+  EXPECT_EQ(position(), line2 + 27);
+  EXPECT_EQ(FormattedRead(rt_, UnitRef::of(DATA), line_format(), STATUS_AND_END).finish(), 0);
+
+  const std::int64_t line3 = position();
+  EXPECT_EQ(read("(27X)", Item::of(value)), 6206);
+  EXPECT_EQ(position(), line3 + 5);  // the skip stops before the line end
+}
+
+TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
+  open_data("  1.5");  // a last line without line end is a whole record
+  float value = 0;
+  EXPECT_EQ(read("(F5.1)", Item::of(value)), 0);
+  EXPECT_EQ(value, 1.5f);
+  EXPECT_EQ(read("(F5.1)", Item::of(value)), -1);
+}
+
+// A field that straddles the end of the first 1024-byte block, read once in the ordinary way
+// and once more after a move to the left, which has to read the record again from the file.
+TEST_F(FormattedReadTest, TabAwareFieldsAcrossTheBufferBoundary) {
+  for (int column = 1010; column <= 1030; ++column) {
+    SCOPED_TRACE(column);
+    open_data(std::string(static_cast<std::size_t>(column), 'x') + "    1234.5\r\n   7.5\r\n");
+    float values[2] = {};
+    const std::string format = "(T" + std::to_string(column + 1) + ",F10.0,TL10,F10.0)";
+    EXPECT_EQ(read(format, Item::array(values, ItemType::Real4, 2)), 0);
+    EXPECT_EQ(values[0], 1234.5f);
+    EXPECT_EQ(values[1], 1234.5f);
+    // The statement ended its record: the next READ takes the next line.
+    EXPECT_EQ(read("(F6.0)", Item::of(values[0])), 0);
+    EXPECT_EQ(values[0], 7.5f);
+    close_unit(rt_, DATA, Disposition::Keep);
+  }
+}
+
+TEST_F(FormattedReadTest, ACommaAfterTheRecordWasReadAgainIsAnError) {
+  open_data(std::string(1016, 'x') + "      1.5,2.5\r\n");
+  float values[2] = {-1, -1};
+  EXPECT_EQ(read("(T1023,F10.0,TL10,F10.0)", Item::array(values, ItemType::Real4, 2)), 6408);
+  EXPECT_EQ(values[0], 1.5f);
+  EXPECT_EQ(values[1], -1.0f);
+}
+
+TEST_F(FormattedReadTest, AnInternalFileOfOneCharacter) {
+  char variable = 'Q';
+  char one = '#';
+  EXPECT_EQ(FormattedRead(rt_, UnitRef::internal_file(&variable, 1), line_format())
+                .item(Item::text(&one, 1))
+                .finish(),
+            0);
+  EXPECT_EQ(one, 'Q');
+
+  // Beyond its end the record reads as blanks.
+  std::string three(3, '#');
+  EXPECT_EQ(FormattedRead(rt_, UnitRef::internal_file(&variable, 1), line_format())
+                .item(Item::text(three.data(), three.size()))
+                .finish(),
+            0);
+  EXPECT_EQ(three, "Q  ");
+}
+
+TEST_F(FormattedReadTest, ItemsAfterAFailedPartTransferNothing) {
+  open_data("  1.5  2.5\r\n");
+  float a = 0;
+  float b = 0;
+  FormattedRead statement(rt_, UnitRef::of(DATA), translate_format("(F5.1,I5)"), STATUS_AND_END);
+  statement.item(Item::of(a)).item(Item::of(b)).item(Item::of(a));
+  EXPECT_EQ(statement.finish(), 6206);
+  EXPECT_EQ(a, 1.5f);
+  EXPECT_EQ(b, 0.0f);
+}
+
+}  // namespace
+}  // namespace temphist
