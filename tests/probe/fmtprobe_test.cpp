@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Run {
+struct ProbeRun {
   int exit_code = -1;
   std::string out;
   std::string err;
@@ -32,13 +32,13 @@ std::string quoted(const std::string& arg) {
 }
 
 // Runs fmtprobe with the arguments and empty standard input.
-Run fmtprobe(std::initializer_list<std::string> args) {
+ProbeRun fmtprobe(std::initializer_list<std::string> args) {
   const std::string base = ::testing::TempDir() + "fmtprobe_" + std::to_string(::getpid());
   std::string command = quoted(FMTPROBE_BINARY);
   for (const std::string& a : args) command += " " + quoted(a);
   command += " </dev/null >" + base + ".out 2>" + base + ".err";
   int status = std::system(command.c_str());
-  Run run;
+  ProbeRun run;
   if (status != -1 && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.out = slurp(base + ".out");
   run.err = slurp(base + ".err");
@@ -60,7 +60,7 @@ TEST(Fmtprobe, TranslatePrintsTheProgramInHex) {
       {"", "1F D5 03\n"},
   };
   for (const Case& c : cases) {
-    Run run = fmtprobe({"translate", c.format});
+    ProbeRun run = fmtprobe({"translate", c.format});
     EXPECT_EQ(run.exit_code, 0) << c.format;
     EXPECT_EQ(run.out, c.line) << c.format;
     EXPECT_EQ(run.err, "") << c.format;
@@ -82,7 +82,7 @@ TEST(Fmtprobe, UsageErrorsExitWithCode2) {
       {"write", "(I5)", "i4", "12x"},
   };
   for (const auto& args : cases) {
-    Run run = fmtprobe(args);
+    ProbeRun run = fmtprobe(args);
     std::string shown;
     for (const std::string& a : args) shown += " " + a;
     EXPECT_EQ(run.exit_code, 2) << shown;
