@@ -1,5 +1,6 @@
 // fmtprobe read '*' TYPE [COUNT]: list-directed READ statements over standard input.
 #include <string>
+#include <string_view>
 
 #include "probe/probe.h"
 #include "records/list_statements.h"
@@ -12,9 +13,14 @@ namespace {
 
 constexpr std::int16_t PROBE_UNIT = 1;
 
-void print_line(Platform& platform, std::string& line) {
-  line += '\n';
-  platform.write(STDOUT_HANDLE, line.data(), line.size());
+constexpr std::size_t OUTPUT_CHUNK = 8192;
+
+void write_all(Platform& platform, std::string_view text) {
+  while (!text.empty()) {
+    TransferResult written = platform.write(STDOUT_HANDLE, text.data(), text.size());
+    if (written.count <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written.count));
+  }
 }
 
 }  // namespace
@@ -24,13 +30,17 @@ int probe_read_list(Platform& platform, const ProbeType& type, std::int32_t coun
   connect_standard_handle(rt, PROBE_UNIT, STDIN_HANDLE, "stdin");
   ProbeItems items(type, count);
   const StatementChoices choices{/*status_wanted=*/true, /*end_wanted=*/true};
-  std::string line;
+  std::string output;
   for (;;) {
     std::int64_t before = unit_position(rt, PROBE_UNIT);
     IoStatus status = ListRead(rt, UnitRef::of(PROBE_UNIT), choices).item(items.item()).finish();
-    line = std::to_string(status);
-    append_values(line, items);
-    print_line(platform, line);
+    output += std::to_string(status);
+    append_values(output, items);
+    output += '\n';
+    if (output.size() >= OUTPUT_CHUNK) {
+      write_all(platform, output);
+      output.clear();
+    }
     if (status == STATUS_END) break;
     // A failed statement that did not move skips the rest of its record, so the probe never
     // reads the same characters for ever; when that skip meets the end of the file, the
@@ -39,6 +49,7 @@ int probe_read_list(Platform& platform, const ProbeType& type, std::int32_t coun
       if (ListRead(rt, UnitRef::of(PROBE_UNIT), choices).finish() == STATUS_END) break;
     }
   }
+  write_all(platform, output);
   close_all_units(rt);
   return 0;
 }

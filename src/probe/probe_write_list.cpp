@@ -22,7 +22,7 @@ int probe_write_list(Platform& platform, const ProbeType& type, const std::vecto
   ProbeItems items(type, static_cast<std::int32_t>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!parse_value(values[i], items, static_cast<std::int32_t>(i))) {
-      write_stderr(platform, "fmtprobe: VALUE does not fit its TYPE: " + values[i] + "\n");
+      write_stderr(platform, "fmtprobe write: VALUE " + values[i] + " does not fit TYPE\n");
       return USAGE_ERROR;
     }
   }

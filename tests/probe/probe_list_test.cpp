@@ -1,0 +1,116 @@
+// fmtprobe's list-directed forms, run as a user runs them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProbeRun {
+  std::string out;
+  std::string err;
+  int exit_code = -1;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs fmtprobe with the arguments and the bytes on standard input.
+ProbeRun run_probe(const std::vector<std::string>& args, const std::string& input = "") {
+  char dir_template[] = "/tmp/thplXXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
+  std::ofstream(in, std::ios::binary) << input;
+  ProbeRun run;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd_in = open(in.c_str(), O_RDONLY);
+    int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd_in, 0);
+    dup2(fd_out, 1);
+    dup2(fd_err, 2);
+    std::vector<char*> argv{const_cast<char*>(FMTPROBE_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(FMTPROBE_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = slurp(out);
+  run.err = slurp(err);
+  for (const std::string& path : {in, out, err}) unlink(path.c_str());
+  rmdir(dir.c_str());
+  return run;
+}
+
+TEST(ProbeReadList, StatementsUntilEndOfFile) {
+  const struct {
+    std::vector<std::string> args;
+    const char* input;
+    const char* out;
+  } rows[] = {
+      // Items keep their values from one statement to the next: nulls and a slash leave them.
+      {{"read", "*", "i4", "2"}, "1 2\n,5\n/\n3*\n", "0 1 2\n0 1 5\n0 1 5\n0 1 5\n-1 1 5\n"},
+      // A value spread over lines, and a statement that needs the next line.
+      {{"read", "*", "i4", "3"}, "1\n2 3 4\n", "0 1 2 3\n-1 1 2 3\n"},
+      // A failure, then the next statement starts after the failing value's separator.
+      {{"read", "*", "i4", "2"}, "7 x 8\n9\n", "6101 7 0\n0 8 9\n-1 8 9\n"},
+      {{"read", "*", "r4"}, "12.5\n-50\n", "0 41480000\n0 C2480000\n-1 C2480000\n"},
+      {{"read", "*", "c8"}, "(1,-2)\n", "0 3F800000,C0000000\n-1 3F800000,C0000000\n"},
+      {{"read", "*", "a4"}, "'it''s' 'x'\n", "0 \"it's\"\n-1 \"it's\"\n"},
+      {{"read", "*", "l4"}, ".T.\n", "0 1\n-1 1\n"},
+      {{"read", "*", "i4"}, "", "-1 0\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.input);
+    ProbeRun run = run_probe(row.args, row.input);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+TEST(ProbeWriteList, OneStatementToStandardOutput) {
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } rows[] = {
+      {{"write", "*", "i4", "1", "-22"}, "           1         -22\r\n"},
+      {{"write", "*", "r4", "12.5", "0x00000000"}, "       12.500000    0.000000E+00\r\n"},
+      {{"write", "*", "r8", "0.1"}, "   1.000000000000000E-001\r\n"},
+      {{"write", "*", "c8", "1,-2"}, "              (1.000000,-2.000000)\r\n"},
+      {{"write", "*", "l1", "T", "F"}, " T F\r\n"},
+      {{"write", "*", "a5", "hello", "hi"}, " hellohi   \r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[3]);
+    ProbeRun run = run_probe(row.args);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
+  // Records longer than 79 columns are split, each new one beginning with a blank.
+  std::string text(85, 'x');
+  ProbeRun run = run_probe({"write", "*", "a85", text});
+  EXPECT_EQ(run.out, " " + text.substr(0, 79) + "\r\n " + text.substr(79) + "\r\n");
+}
+
+TEST(ProbeWriteList, ValueThatDoesNotFitIsAUsageError) {
+  ProbeRun run = run_probe({"write", "*", "i4", "12", "x"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err, "");
+}
+
+}  // namespace
