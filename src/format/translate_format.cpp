@@ -65,79 +65,69 @@ enum : std::uint16_t {
 };
 
 constexpr int GROUP_NESTING_LIMIT = 16;
-constexpr std::int64_t NUMBER_MAX = 2147483647;
+constexpr std::uint64_t NUMBER_MAX = 2147483647;
 
-struct Token {
-  Tok kind = Tok::End;
-  bool out_of_range = false;  // a number above 2147483647
-  std::int32_t value = 0;
-};
-
-// Splits the text into tokens with one token of look-ahead. Strings are read from the raw
-// text directly after their opening token.
+// Splits the text into tokens. The current token is the one not yet taken; the scan position
+// stands right after it, so a string's characters are read from the raw text from there.
 class Scanner {
  public:
-  Scanner(const char* text, std::size_t length) : text_(text), length_(length) {}
+  Scanner(const char* text, std::size_t length)
+      : next_(reinterpret_cast<const unsigned char*>(text)), end_(next_ + length) {
+    advance();
+  }
 
-  Token peek() {
-    if (!ahead_) {
-      token_ = scan(position_, after_);
-      ahead_ = true;
+  Tok kind() const { return kind_; }
+  bool out_of_range() const { return value_ > NUMBER_MAX; }
+  std::int32_t value() const { return static_cast<std::int32_t>(value_); }
+
+  // Takes the current token and scans the next one.
+  void advance() {
+    const unsigned char* p = next_;
+    Tok kind;
+    do {
+      if (p == end_) {
+        kind_ = Tok::End;
+        next_ = p;
+        return;
+      }
+      kind = CHAR_TOKEN[*p++];
+    } while (kind == Tok::Blank);
+    kind_ = kind;
+    if (kind == Tok::Number) {
+      // A number is a maximal run of digits; blanks and tabs between its digits are passed
+      // over. Any count of digits is taken; only the value decides whether it is in range.
+      std::uint64_t value = p[-1] - '0';
+      const unsigned char* after = p;
+      for (; p != end_; ++p) {
+        Tok t = CHAR_TOKEN[*p];
+        if (t == Tok::Number) {
+          value = value * 10 + (*p - '0');
+          if (value > NUMBER_MAX) value = NUMBER_MAX + 1;
+          after = p + 1;
+        } else if (t != Tok::Blank) {
+          break;
+        }
+      }
+      value_ = value;
+      p = after;
     }
-    return token_;
-  }
-  Token next() {
-    Token t = peek();
-    ahead_ = false;
-    position_ = after_;
-    return t;
+    next_ = p;
   }
 
-  // Raw access for the characters of a string; only used right after next().
-  std::size_t position() const { return position_; }
-  void set_position(std::size_t position) { position_ = position; }
-  const char* text() const { return text_; }
-  std::size_t length() const { return length_; }
+  // The raw characters after the current token, for strings.
+  const unsigned char* rest() const { return next_; }
+  std::size_t rest_length() const { return static_cast<std::size_t>(end_ - next_); }
+  // Passes over `count` raw characters and scans the token after them.
+  void skip_and_advance(std::size_t count) {
+    next_ += count;
+    advance();
+  }
 
  private:
-  Token scan(std::size_t from, std::size_t& after) const {
-    std::size_t i = from;
-    while (i < length_ && CHAR_TOKEN[static_cast<unsigned char>(text_[i])] == Tok::Blank) ++i;
-    if (i == length_) {
-      after = i;
-      return {Tok::End};
-    }
-    Tok kind = CHAR_TOKEN[static_cast<unsigned char>(text_[i])];
-    if (kind != Tok::Number) {
-      after = i + 1;
-      return {kind};
-    }
-    // A number is a maximal run of digits; blanks and tabs between its digits are passed
-    // over. Any count of digits is taken; only the value decides whether it is in range.
-    std::int64_t value = 0;
-    bool out_of_range = false;
-    std::size_t end = i;
-    for (std::size_t j = i; j < length_; ++j) {
-      unsigned char c = static_cast<unsigned char>(text_[j]);
-      Tok t = CHAR_TOKEN[c];
-      if (t == Tok::Blank) continue;
-      if (t != Tok::Number) break;
-      if (!out_of_range) {
-        value = value * 10 + (c - '0');
-        if (value > NUMBER_MAX) out_of_range = true;
-      }
-      end = j + 1;
-    }
-    after = end;
-    return {Tok::Number, out_of_range, out_of_range ? 0 : static_cast<std::int32_t>(value)};
-  }
-
-  const char* text_;
-  std::size_t length_;
-  std::size_t position_ = 0;
-  std::size_t after_ = 0;
-  Token token_;
-  bool ahead_ = false;
+  const unsigned char* next_;
+  const unsigned char* end_;
+  std::uint64_t value_ = 0;
+  Tok kind_ = Tok::End;
 };
 
 // Writes the bytes of a program: code bytes, one-or-five-byte numbers, 16-bit words. The
@@ -191,20 +181,20 @@ class Translator {
   Translator(const char* text, std::size_t length) : in_(text, length), out_(length) {}
 
   std::vector<std::uint8_t> run() {
-    if (in_.next().kind != Tok::Left) {
+    if (in_.kind() != Tok::Left) {
       out_.code(ElementCode::Error);
       out_.word(LEFT_PARENTHESIS_EXPECTED);
       return out_.take();
     }
+    in_.advance();
     bool after_item = false;  // false right after a left parenthesis
     for (;;) {
-      Token t = in_.next();
       // Commas between items are optional; one after a left parenthesis or after another
       // comma begins an item and is an unexpected character.
-      if (after_item && t.kind == Tok::Comma) t = in_.next();
+      if (after_item && in_.kind() == Tok::Comma) in_.advance();
       std::size_t start = out_.position();
       group_opened_ = false;
-      std::uint16_t error = item(t);
+      std::uint16_t error = item();
       if (error != 0) {
         // The error element takes the place of the faulty item; everything before it stays.
         out_.cut(start);
@@ -219,23 +209,29 @@ class Translator {
   }
 
  private:
-  // Translates the item that begins with `t`; returns the error code to store, or 0.
-  std::uint16_t item(Token t) {
-    switch (t.kind) {
+  // Translates the item that begins with the current token and takes its tokens; returns the
+  // error code to store, or 0.
+  std::uint16_t item() {
+    Tok kind = in_.kind();
+    switch (kind) {
       case Tok::Number: {
-        if (t.out_of_range) return INTEGER_OUT_OF_RANGE;
-        Token u = in_.next();
-        if (t.value == 0 && u.kind != Tok::P) return POSITIVE_INTEGER_EXPECTED;
-        return repeated_item(t.value, u);
+        if (in_.out_of_range()) return INTEGER_OUT_OF_RANGE;
+        std::int32_t n = in_.value();
+        in_.advance();
+        if (n == 0 && in_.kind() != Tok::P) return POSITIVE_INTEGER_EXPECTED;
+        return repeated_item(n);
       }
       case Tok::Plus:
       case Tok::Minus: {
-        Token k = in_.next();
-        if (k.kind != Tok::Number) return INTEGER_EXPECTED;
-        if (k.out_of_range) return INTEGER_OUT_OF_RANGE;
-        if (in_.next().kind != Tok::P) return POSITIVE_INTEGER_EXPECTED;
+        in_.advance();
+        if (in_.kind() != Tok::Number) return INTEGER_EXPECTED;
+        if (in_.out_of_range()) return INTEGER_OUT_OF_RANGE;
+        std::int32_t k = in_.value();
+        in_.advance();
+        if (in_.kind() != Tok::P) return POSITIVE_INTEGER_EXPECTED;
+        in_.advance();
         out_.code(ElementCode::Scale, REPEAT_BIT);
-        out_.number(t.kind == Tok::Minus ? -k.value : k.value);
+        out_.number(kind == Tok::Minus ? -k : k);
         return 0;
       }
       case Tok::X:
@@ -250,12 +246,13 @@ class Translator {
       case Tok::F:
       case Tok::G:
       case Tok::Z:
-        return data_item(t.kind, 0, false);
+        return data_item(kind, 0, false);
       case Tok::Left:
         return group(0, false);
       case Tok::Right:
         if (depth_ > 0) {
           --depth_;
+          in_.advance();
           out_.code(ElementCode::GroupEnd);
           return 0;
         }
@@ -264,51 +261,34 @@ class Translator {
       case Tok::Apostrophe:
         return apostrophe_string();
       case Tok::Slash:
-        out_.code(ElementCode::Slash);
-        return 0;
+        return simple(ElementCode::Slash);
       case Tok::Colon:
-        out_.code(ElementCode::Colon);
-        return 0;
+        return simple(ElementCode::Colon);
       case Tok::Dollar:
-        out_.code(ElementCode::Dollar);
-        return 0;
-      case Tok::S: {
-        // SP, SS, or S alone. Subtle: after a lone S the look-ahead token is what follows
-        // the item, so in (S,F5.1) the comma is the ordinary separator.
-        Tok u = in_.peek().kind;
-        if (u == Tok::P) {
-          in_.next();
-          out_.code(ElementCode::PlusOn);
-          return 0;
-        }
-        if (u == Tok::S) in_.next();
+        return simple(ElementCode::Dollar);
+      case Tok::S:
+        // SP, SS, or S alone. Subtle: after a lone S the current token is what follows the
+        // item, so in (S,F5.1) the comma is the ordinary separator.
+        in_.advance();
+        if (in_.kind() == Tok::P) return simple(ElementCode::PlusOn);
+        if (in_.kind() == Tok::S) return simple(ElementCode::PlusOff);
         out_.code(ElementCode::PlusOff);
         return 0;
-      }
-      case Tok::B: {
-        Tok u = in_.next().kind;
-        if (u == Tok::N) {
-          out_.code(ElementCode::BlankNull);
-          return 0;
-        }
-        if (u == Tok::Z) {
-          out_.code(ElementCode::BlankZero);
-          return 0;
-        }
+      case Tok::B:
+        in_.advance();
+        if (in_.kind() == Tok::N) return simple(ElementCode::BlankNull);
+        if (in_.kind() == Tok::Z) return simple(ElementCode::BlankZero);
         return N_OR_Z_AFTER_B;
-      }
       case Tok::T: {
         ElementCode code = ElementCode::T;
-        Tok u = in_.peek().kind;
-        if (u == Tok::R || u == Tok::L) {
-          in_.next();
-          code = u == Tok::R ? ElementCode::TR : ElementCode::TL;
+        in_.advance();
+        if (in_.kind() == Tok::R || in_.kind() == Tok::L) {
+          code = in_.kind() == Tok::R ? ElementCode::TR : ElementCode::TL;
+          in_.advance();
         }
-        std::int32_t n = 0;
-        if (std::uint16_t error = required_number(n)) return error;
-        out_.code(code, 1u << OPERAND_SHIFT);
-        out_.number(n);
-        return 0;
+        std::size_t at = out_.position();
+        out_.code(code);
+        return operand(at);
       }
       case Tok::End:
         return UNEXPECTED_END;
@@ -323,17 +303,28 @@ class Translator {
     return UNEXPECTED_CHARACTER;
   }
 
-  // The item after a count n: X, H, P, a data descriptor or a group.
-  std::uint16_t repeated_item(std::int32_t n, Token u) {
-    switch (u.kind) {
+  // An element of one code byte and nothing else.
+  std::uint16_t simple(ElementCode code) {
+    in_.advance();
+    out_.code(code);
+    return 0;
+  }
+
+  // The item after a count n (the current token follows the count): X, H, P, a data
+  // descriptor or a group.
+  std::uint16_t repeated_item(std::int32_t n) {
+    Tok kind = in_.kind();
+    switch (kind) {
       case Tok::X:
         // nX is stored exactly as TRn: the count is the operand, not a repeat count.
+        in_.advance();
         out_.code(ElementCode::TR, 1u << OPERAND_SHIFT);
         out_.number(n);
         return 0;
       case Tok::H:
         return hollerith_string(n);
       case Tok::P:
+        in_.advance();
         out_.code(ElementCode::Scale, REPEAT_BIT);
         out_.number(n);
         return 0;
@@ -345,7 +336,7 @@ class Translator {
       case Tok::F:
       case Tok::G:
       case Tok::Z:
-        return data_item(u.kind, n, true);
+        return data_item(kind, n, true);
       case Tok::Left:
         return group(n, true);
       default:
@@ -355,54 +346,45 @@ class Translator {
 
   std::uint16_t data_item(Tok kind, std::int32_t repeat, bool has_repeat) {
     data_seen_ = true;
+    in_.advance();
     std::size_t at = out_.position();
     out_.code(element_code(kind), has_repeat ? REPEAT_BIT : 0);
     if (has_repeat) out_.number(repeat);
-    std::int32_t w = 0;
     switch (kind) {
       case Tok::A:
       case Tok::Z:
-        if (in_.peek().kind == Tok::Number) return operand(at, w);
+        if (in_.kind() == Tok::Number) return operand(at);
         return 0;
       case Tok::L:
-        return operand(at, w);
+        return operand(at);
       case Tok::I: {
-        if (std::uint16_t error = operand(at, w)) return error;
-        if (in_.peek().kind != Tok::Point) return 0;
-        in_.next();
-        std::int32_t m = 0;
-        if (std::uint16_t error = required_number(m)) return error;
-        if (m > w) return M_EXCEEDS_W;
-        out_.number(m);
-        out_.add_operand(at);
-        return 0;
+        std::int32_t w = in_.value();
+        if (std::uint16_t error = operand(at)) return error;
+        if (in_.kind() != Tok::Point) return 0;
+        in_.advance();
+        if (in_.kind() == Tok::Number && !in_.out_of_range() && in_.value() > w) return M_EXCEEDS_W;
+        return operand(at);
       }
-      default: {  // D, E, F, G: w.d, and for E and G an optional Ee
-        if (std::uint16_t error = operand(at, w)) return error;
-        if (in_.next().kind != Tok::Point) return POINT_EXPECTED;
-        if (std::uint16_t error = operand(at, w)) return error;
-        if ((kind == Tok::E || kind == Tok::G) && in_.peek().kind == Tok::E) {
-          in_.next();
-          return operand(at, w);
+      default:  // D, E, F, G: w.d, and for E and G an optional Ee
+        if (std::uint16_t error = operand(at)) return error;
+        if (in_.kind() != Tok::Point) return POINT_EXPECTED;
+        in_.advance();
+        if (std::uint16_t error = operand(at)) return error;
+        if ((kind == Tok::E || kind == Tok::G) && in_.kind() == Tok::E) {
+          in_.advance();
+          return operand(at);
         }
         return 0;
-      }
     }
   }
 
-  // A number that must follow; stored as one more operand of the element at `at`.
-  std::uint16_t operand(std::size_t at, std::int32_t& value) {
-    if (std::uint16_t error = required_number(value)) return error;
-    out_.number(value);
+  // A number that must stand here; stored as one more operand of the element at `at`.
+  std::uint16_t operand(std::size_t at) {
+    if (in_.kind() != Tok::Number) return INTEGER_EXPECTED;
+    if (in_.out_of_range()) return INTEGER_OUT_OF_RANGE;
+    out_.number(in_.value());
     out_.add_operand(at);
-    return 0;
-  }
-
-  std::uint16_t required_number(std::int32_t& value) {
-    Token t = in_.next();
-    if (t.kind != Tok::Number) return INTEGER_EXPECTED;
-    if (t.out_of_range) return INTEGER_OUT_OF_RANGE;
-    value = t.value;
+    in_.advance();
     return 0;
   }
 
@@ -413,12 +395,14 @@ class Translator {
       reversion_point_ = out_.position();
       data_seen_ = false;
     }
+    in_.advance();
     out_.code(ElementCode::GroupStart, has_repeat ? REPEAT_BIT : 0);
     if (has_repeat) out_.number(repeat);
     group_opened_ = true;
     return 0;
   }
 
+  // The final parenthesis; nothing after it is looked at.
   void end_element() {
     out_.code(ElementCode::End);
     // The word counts the bytes from its own position back to the reversion point; 0 when
@@ -428,28 +412,27 @@ class Translator {
     finished_ = true;
   }
 
-  // nH: the next n characters verbatim, blanks included.
+  // nH (the current token is the H): the next n characters verbatim, blanks included.
   std::uint16_t hollerith_string(std::int32_t n) {
-    std::size_t from = in_.position();
     auto count = static_cast<std::size_t>(n);
     // Subtle: the last character of the text is never taken into a string, so a string that
     // reaches it is an unexpected end.
-    if (count >= in_.length() - from) return UNEXPECTED_END;
+    if (count >= in_.rest_length()) return UNEXPECTED_END;
     out_.code(ElementCode::Literal, REPEAT_BIT);
     out_.number(n);
-    const char* text = in_.text();
-    for (std::size_t i = 0; i < count; ++i) out_.byte(static_cast<std::uint8_t>(text[from + i]));
-    in_.set_position(from + count);
+    const unsigned char* text = in_.rest();
+    for (std::size_t i = 0; i < count; ++i) out_.byte(text[i]);
+    in_.skip_and_advance(count);
     return 0;
   }
 
-  // 'c...c': a doubled apostrophe stands for one apostrophe.
+  // 'c...c' (the current token is the opening apostrophe): a doubled apostrophe stands for
+  // one apostrophe.
   std::uint16_t apostrophe_string() {
-    const char* text = in_.text();
-    std::size_t length = in_.length();
-    std::size_t from = in_.position();
+    const unsigned char* text = in_.rest();
+    std::size_t length = in_.rest_length();
     std::size_t count = 0;
-    std::size_t j = from;
+    std::size_t j = 0;
     for (;;) {
       if (j >= length) return UNEXPECTED_END;
       if (text[j] == '\'') {
@@ -468,11 +451,11 @@ class Translator {
     }
     out_.code(ElementCode::Literal, REPEAT_BIT);
     out_.number(static_cast<std::int32_t>(count));
-    for (std::size_t i = from; i < j; ++i) {
-      out_.byte(static_cast<std::uint8_t>(text[i]));
+    for (std::size_t i = 0; i < j; ++i) {
+      out_.byte(text[i]);
       if (text[i] == '\'') ++i;
     }
-    in_.set_position(j + 1);
+    in_.skip_and_advance(j + 1);
     return 0;
   }
 
