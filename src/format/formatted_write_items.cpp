@@ -1,0 +1,160 @@
+// The item loop of a formatted WRITE and its output editors (A, Z, L, I and the real editors
+// D, E, F, G).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "format/formatted_statements.h"
+#include "format/integer_text.h"
+#include "format/output_writer.h"
+#include "format/real_text.h"
+
+namespace temphist {
+
+namespace {
+
+constexpr int A_EXPECTED = 6205;
+constexpr int REAL_DESCRIPTOR_EXPECTED = 6206;
+constexpr int I_EXPECTED = 6207;
+constexpr int L_EXPECTED = 6208;
+
+inline bool is_real_code(ElementCode code) {
+  return code == ElementCode::D || code == ElementCode::E || code == ElementCode::F || code == ElementCode::G;
+}
+
+// A text of I, L, D, E, F or G: right-justified in its field, or the field filled with
+// asterisks when the text is longer.
+inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text, std::size_t length) {
+  const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : 0;
+  if (length == REAL_TEXT_CANNOT_FORM || length > width) {
+    put_repeated(rt, '*', width);
+    return;
+  }
+  rt.record().pending_blanks += static_cast<std::uint32_t>(width - length);
+  put_output(rt, text, length);
+}
+
+// A output: without a width (or w = 0, or w = n) the n characters; a wider field puts blanks
+// first; a narrower one the first w characters. A non-CHARACTER item gives its raw bytes.
+inline void write_a(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n) {
+  const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : 0;
+  if (width == 0 || width == n) {
+    put_output(rt, element, n);
+  } else if (width > n) {
+    rt.record().pending_blanks += static_cast<std::uint32_t>(width - n);
+    put_output(rt, element, n);
+  } else {
+    put_output(rt, element, width);
+  }
+}
+
+// Z output: two upper-case hexadecimal digits a byte, most significant byte first (the last
+// byte of a numeric item, the first of a CHARACTER item). A wider field is filled with leading
+// zeros; a narrower one shows the rightmost digits. Without a width the field is 2n wide.
+void write_z(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n, bool character) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  const std::size_t digits = 2 * n;
+  const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : digits;
+  if (width > digits) put_repeated(rt, '0', width - digits);
+  std::size_t skip = width < digits ? digits - width : 0;  // leading digits not shown
+  char chunk[64];
+  std::size_t filled = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto byte = static_cast<unsigned char>(character ? element[i] : element[n - 1 - i]);
+    for (const char digit : {HEX[byte >> 4], HEX[byte & 0x0F]}) {
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      chunk[filled++] = digit;
+      if (filled == sizeof chunk) {
+        put_output(rt, chunk, filled);
+        filled = 0;
+      }
+    }
+  }
+  if (filled > 0) put_output(rt, chunk, filled);
+}
+
+inline std::int32_t integer_value(const char* element, ItemType type) {
+  switch (type) {
+    case ItemType::Integer1: {
+      std::int8_t v;
+      std::memcpy(&v, element, sizeof v);
+      return v;
+    }
+    case ItemType::Integer2: {
+      std::int16_t v;
+      std::memcpy(&v, element, sizeof v);
+      return v;
+    }
+    default: {
+      std::int32_t v;
+      std::memcpy(&v, element, sizeof v);
+      return v;
+    }
+  }
+}
+
+inline double real_value(const char* element, bool single) {
+  if (single) {
+    float v;
+    std::memcpy(&v, element, sizeof v);
+    return v;
+  }
+  double v;
+  std::memcpy(&v, element, sizeof v);
+  return v;
+}
+
+// One REAL value, or one part of a COMPLEX value.
+void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::size_t length) {
+  const EditDescriptor& d = cursor.next_edit_descriptor(true);
+  if (d.code == ElementCode::Z) return write_z(rt, d, element, length, false);
+  if (d.code == ElementCode::A) return write_a(rt, d, element, length);
+  if (!is_real_code(d.code)) throw RunTimeError{REAL_DESCRIPTOR_EXPECTED, true};
+  char text[TEXT_BUFFER_SIZE];
+  const bool single = length == sizeof(float);
+  write_field(rt, d, text, real_text(real_value(element, single), single, d, text));
+}
+
+void write_element(Runtime& rt, FormatCursor& cursor, const Item& item, const char* element) {
+  const ItemCategory category = category_of(item.type);
+  if (category == ItemCategory::Real) return write_real(rt, cursor, element, item.length);
+  if (category == ItemCategory::Complex) {
+    // Each part takes a descriptor of its own.
+    const std::size_t part = item.length / 2;
+    write_real(rt, cursor, element, part);
+    write_real(rt, cursor, element + part, part);
+    return;
+  }
+
+  const EditDescriptor& d = cursor.next_edit_descriptor(true);
+  const bool character = category == ItemCategory::Character;
+  if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
+  if (d.code == ElementCode::A) return write_a(rt, d, element, item.length);
+  switch (category) {
+    case ItemCategory::Integer: {
+      if (d.code != ElementCode::I) throw RunTimeError{I_EXPECTED};
+      char text[TEXT_BUFFER_SIZE];
+      write_field(rt, d, text, integer_text(integer_value(element, item.type), d, text));
+      return;
+    }
+    case ItemCategory::Logical: {
+      if (d.code != ElementCode::L) throw RunTimeError{L_EXPECTED};
+      // True when the item's first byte is not 0, as list-directed output reads it.
+      write_field(rt, d, element[0] != 0 ? "T" : "F", 1);
+      return;
+    }
+    default:
+      throw RunTimeError{A_EXPECTED};
+  }
+}
+
+}  // namespace
+
+void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
+  for (std::int32_t i = 0; i < item.count; ++i) write_element(rt, cursor, item, item.element(i));
+}
+
+}  // namespace temphist
