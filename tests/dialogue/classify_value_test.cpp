@@ -1,0 +1,76 @@
+#include "dialogue/classify_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/test_platform.h"
+#include "units/runtime.h"
+
+namespace temphist {
+namespace {
+
+struct ClassCase {
+  float value;
+  std::int32_t class_index;  // 0: no class holds it
+};
+
+class FindClassTest : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(FindClassTest, HalfOpenClassesOfWidthOneFromMinusFifty) {
+  const ClassCase& c = GetParam();
+  HistogramRange range;
+  ClassSearch search;
+  std::int32_t class_index = -7;
+  bool found = find_class(search, c.value, class_index, range.lower_edge, range.upper_bound, range.class_width,
+                          range.class_count);
+  EXPECT_EQ(found, c.class_index != 0);
+  EXPECT_EQ(class_index, found ? c.class_index : -7);
+  // The first call sets the class count whatever the value turns out to be.
+  EXPECT_EQ(range.class_count, 149);
+  EXPECT_EQ(search.class_count_ready, 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, FindClassTest,
+    ::testing::Values(ClassCase{-50.0f, 1}, ClassCase{-49.0f, 2}, ClassCase{-49.01f, 1}, ClassCase{0.0f, 51},
+                      ClassCase{-0.0f, 51}, ClassCase{27.5f, 78}, ClassCase{98.0f, 149}, ClassCase{98.9f, 149},
+                      ClassCase{std::nextafter(99.0f, 0.0f), 149}, ClassCase{99.0f, 0}, ClassCase{-50.1f, 0},
+                      ClassCase{std::nextafter(-50.0f, -100.0f), 0},
+                      ClassCase{std::numeric_limits<float>::quiet_NaN(), 0},
+                      ClassCase{std::numeric_limits<float>::infinity(), 0},
+                      ClassCase{-std::numeric_limits<float>::infinity(), 0}));
+
+TEST(FindClass, ClassCountIsWorkedOutOnceAndKept) {
+  ClassSearch search;
+  float lower = -50.0f, width = 1.0f;
+  std::int32_t upper = 99, count = 0, index = 0;
+  float value = 5.5f;
+  ASSERT_TRUE(find_class(search, value, index, lower, upper, width, count));
+  EXPECT_EQ(count, 149);
+  // Later calls use the count as it stands, even when the layout's other values change.
+  upper = 20;
+  value = 60.5f;
+  ASSERT_TRUE(find_class(search, value, index, lower, upper, width, count));
+  EXPECT_EQ(index, 111);
+  EXPECT_EQ(count, 149);
+}
+
+TEST(ClassifyValue, ValueOutsideTheClassesEndsTheProgramWithTheMessage) {
+  TestPlatform platform;
+  Runtime rt(platform);
+  HistogramRange range;
+  ClassSearch search;
+  std::int32_t class_index = 0;
+  float value = 99.0f;
+  EXPECT_THROW(classify_value(rt, search, value, class_index, range.lower_edge, range.upper_bound, range.class_width,
+                              range.class_count),
+               ProgramExit);
+  EXPECT_EQ(platform.stdout_text(), "ERROR THE VALUE CHECKED IS OUT OF RANGE\r\nStop - Program terminated.\r\n\r\n");
+  EXPECT_EQ(platform.exit_code(), 0);
+  EXPECT_EQ(platform.stderr_text(), "");
+}
+
+}  // namespace
+}  // namespace temphist
