@@ -1,6 +1,7 @@
 #include "records/read_list_directed.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "format/integer_from_text.h"
@@ -38,6 +39,37 @@ void take_repeat_count(Runtime& rt, ListScanState& s) {
   s.value_length = 0;
 }
 
+// The characters that the scanner looks at one by one; every other character of a plain or
+// parenthesised value is simply added to it.
+constexpr std::array<bool, 256> SPECIAL = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '(', ')', '\'', '*', ',', '/'}) special[c] = true;
+  return special;
+}();
+
+// The fast path over the part of the record already in the buffer: blanks before the value are
+// passed over and ordinary characters collected, until a character that needs a decision (or
+// the end of the buffer) is next.
+inline void scan_ordinary(IoUnit& u, ListScanState& s) {
+  const char* buffer = u.buffer;
+  std::int32_t i = u.next_index;
+  const std::int32_t last = u.last_index;
+  std::uint16_t length = s.value_length;
+  const bool skip_blanks = !s.repeat_read;
+  while (i <= last) {
+    const unsigned char c = static_cast<unsigned char>(buffer[i]);
+    if (!SPECIAL[c]) {
+      if (length == VALUE_LIMIT) break;
+      s.value[length++] = static_cast<char>(c);
+    } else if (!(length == 0 && skip_blanks && (c == ' ' || c == '\t'))) {
+      break;
+    }
+    ++i;
+  }
+  u.next_index = i;
+  s.value_length = length;
+}
+
 // Reads the next value into the value buffer and notes the character that ended it.
 void read_value(Runtime& rt, ListScanState& s) {
   s.scan_mode = ScanMode::Plain;
@@ -45,7 +77,9 @@ void read_value(Runtime& rt, ListScanState& s) {
   s.value_length = 0;
   s.repeat_read = false;
   s.too_long = false;
+  IoUnit& unit = rt.unit();
   for (;;) {
+    if (s.scan_mode != ScanMode::Quoted) scan_ordinary(unit, s);
     int c = next_char(rt);
     bool record_end = false;
     if (c == CR || c == LF) [[unlikely]] {
