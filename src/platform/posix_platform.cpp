@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,6 +113,8 @@ bool PosixPlatform::exists(const std::string& name) {
 }
 
 TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) {
+  // Whatever was written to the console is out before the console or a device is read.
+  if (handle <= PRINTER_HANDLE) flush_output();
   for (;;) {
     const ssize_t got = ::read(handle, buffer, count);
     if (got >= 0) return {static_cast<long>(got), FileError::None};
@@ -120,6 +123,7 @@ TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) 
 }
 
 TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t count) {
+  if (handle <= PRINTER_HANDLE) flush_output();
   if (count == 0) return {0, FileError::None};
   // A terminal in canonical mode hands over one line per read().
   if (::isatty(handle) == 1) return read(handle, buffer, count);
@@ -150,7 +154,40 @@ TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t co
   return {static_cast<long>(have), FileError::None};
 }
 
+namespace {
+
+constexpr std::size_t GATHER_LIMIT = 64 * 1024;
+constexpr std::int64_t GATHER_NANOSECONDS = 50'000'000;
+
+std::int64_t monotonic_nanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+PosixPlatform::~PosixPlatform() { flush_output(); }
+
+void PosixPlatform::flush_output() {
+  if (gathered_.empty()) return;
+  write_now(STDOUT_HANDLE, gathered_.data(), gathered_.size());
+  gathered_.clear();
+}
+
 TransferResult PosixPlatform::write(int handle, const void* data, std::size_t count) {
+  if (handle != STDOUT_HANDLE) {
+    flush_output();
+    return write_now(handle, data, count);
+  }
+  std::int64_t now = monotonic_nanoseconds();
+  if (gathered_.empty()) gathered_since_ = now;
+  gathered_.append(static_cast<const char*>(data), count);
+  if (gathered_.size() >= GATHER_LIMIT || now - gathered_since_ >= GATHER_NANOSECONDS) flush_output();
+  return {static_cast<long>(count), FileError::None};
+}
+
+TransferResult PosixPlatform::write_now(int handle, const void* data, std::size_t count) {
   const auto* in = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < count) {
@@ -205,6 +242,7 @@ const std::vector<std::string>& PosixPlatform::arguments() {
 }
 
 void PosixPlatform::exit(int code) {
+  flush_output();
   std::exit(code);
 }
 

@@ -15,9 +15,13 @@ inline constexpr int FIRST_FILE_HANDLE = 5;
 // Maps an errno value to the cause the unit layer reports.
 FileError file_error_from_errno(int error_number);
 
+// Standard output is collected and written in larger pieces: before any read, before any
+// other handle is written, when much has gathered or some time has passed, and at exit. The
+// bytes are the same; only the number of system calls changes.
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
+  ~PosixPlatform() override;
 
   OpenResult open_existing(const std::string& name, Access access) override;
   OpenResult create_new(const std::string& name, Access access) override;
@@ -35,8 +39,15 @@ class PosixPlatform final : public Platform {
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
 
+  // Writes out what standard output has gathered.
+  void flush_output();
+
  private:
+  TransferResult write_now(int handle, const void* data, std::size_t count);
+
   std::vector<std::string> arguments_;
+  std::string gathered_;          // standard output not yet written
+  std::int64_t gathered_since_ = 0;  // monotonic nanoseconds of the oldest gathered byte
 };
 
 }  // namespace temphist

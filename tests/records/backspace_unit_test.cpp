@@ -11,7 +11,7 @@ namespace {
 class Backspace : public RuntimeTest {
  protected:
   void open_data(const std::string& bytes) {
-    write_file(dir.file("DATA.DAT"), bytes);
+    create_file(dir.file("DATA.DAT"), bytes);
     start();
     ASSERT_EQ(open(10, dir.file("DATA.DAT"), "OLD"), 0);
   }

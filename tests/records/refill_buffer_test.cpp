@@ -12,7 +12,7 @@ namespace {
 struct FileSession : RuntimeSession {
   // All records of a file, then the status of the read that ends them.
   std::vector<std::string> records_of(const std::string& bytes, IoStatus* last = nullptr) {
-    write_file(dir.file("DATA.DAT"), bytes);
+    create_file(dir.file("DATA.DAT"), bytes);
     start();
     EXPECT_EQ(open(10, dir.file("DATA.DAT"), "OLD"), 0);
     std::vector<std::string> records;
@@ -84,7 +84,7 @@ TEST_F(FileRecords, LinesLongerThanTheBufferAndThanSixteenBits) {
 }
 
 TEST_F(FileRecords, RefusedReadIs6500AndEndWithoutChoicesIsReported) {
-  write_file(dir.file("D.DAT"), "x\n");
+  create_file(dir.file("D.DAT"), "x\n");
   start();
   ASSERT_EQ(open(10, dir.file("D.DAT"), "OLD"), 0);
   platform.refuse_reads(true);
@@ -98,7 +98,7 @@ TEST_F(FileRecords, RefusedReadIs6500AndEndWithoutChoicesIsReported) {
 }
 
 TEST_F(FileRecords, EndOfFileWithNeitherChoiceEndsTheProgramWithTheReport) {
-  write_file(dir.file("E.DAT"), "");
+  create_file(dir.file("E.DAT"), "");
   start();
   ASSERT_EQ(open(10, dir.file("E.DAT"), "OLD"), 0);
   std::string text;

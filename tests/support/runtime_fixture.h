@@ -19,12 +19,12 @@
 
 namespace temphist::testing {
 
-inline std::string read_file(const std::filesystem::path& path) {
+inline std::string contents_of(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+inline void create_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }

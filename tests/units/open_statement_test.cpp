@@ -21,10 +21,10 @@ TEST_F(Open, MissingFileWithStatusWantedIs6416AndLeavesTheUnitUnconnected) {
 }
 
 TEST_F(Open, NewOnAnExistingFileIs6415AndTheFileStaysAsItWas) {
-  write_file(dir.file("DATA.BND"), "keep me\r\n");
+  create_file(dir.file("DATA.BND"), "keep me\r\n");
   start();
   EXPECT_EQ(open(11, dir.file("DATA.BND"), "NEW"), 6415);
-  EXPECT_EQ(read_file(dir.file("DATA.BND")), "keep me\r\n");
+  EXPECT_EQ(contents_of(dir.file("DATA.BND")), "keep me\r\n");
 }
 
 TEST_F(Open, FailureCausesMapToTheirErrors) {
@@ -44,7 +44,7 @@ TEST_F(Open, FailureCausesMapToTheirErrors) {
 
 TEST_F(Open, AReadOnlyFileOpensThroughTheReadOnlyAttempt) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  write_file(dir.file("RO.DAT"), "x\n");
+  create_file(dir.file("RO.DAT"), "x\n");
   ::chmod(dir.file("RO.DAT").c_str(), 0444);
   start();
   EXPECT_EQ(open(10, dir.file("RO.DAT"), "OLD"), 0);
@@ -61,20 +61,20 @@ TEST_F(Open, WithoutStatusWantedAFailureIsReportedAndTheProgramEnds) {
 }
 
 TEST_F(Open, UnknownStatusCreatesAMissingFileAndReplacesAnOldOneFromTheFirstWrite) {
-  write_file(dir.file("OLD.INF"), "old content\r\n");
+  create_file(dir.file("OLD.INF"), "old content\r\n");
   start();
   EXPECT_EQ(open(12, dir.file("OLD.INF")), 0);
   EXPECT_EQ(open(13, dir.file("NEW.INF")), 0);
   write(12, " new");
   write(13, " made");
   EXPECT_EQ(expect_exit([&] { rt->stop_statement(); }), 0);
-  EXPECT_EQ(read_file(dir.file("OLD.INF")), " new\r\n");
-  EXPECT_EQ(read_file(dir.file("NEW.INF")), " made\r\n");
+  EXPECT_EQ(contents_of(dir.file("OLD.INF")), " new\r\n");
+  EXPECT_EQ(contents_of(dir.file("NEW.INF")), " made\r\n");
 }
 
 TEST_F(Open, ReopeningWithTheSameNameKeepsThePositionAnotherNameStartsAfresh) {
-  write_file(dir.file("A.DAT"), "a1\na2\na3\n");
-  write_file(dir.file("B.DAT"), "b1\n");
+  create_file(dir.file("A.DAT"), "a1\na2\na3\n");
+  create_file(dir.file("B.DAT"), "b1\n");
   start();
   ASSERT_EQ(open(10, dir.file("A.DAT"), "OLD"), 0);
   EXPECT_EQ(read(10), "a1");
@@ -106,8 +106,8 @@ TEST_F(Open, DeviceNamesWithExtensions) {
 }
 
 TEST_F(Open, BlankNameTakesTheCommandLineArgumentsThenAsks) {
-  write_file(dir.file("FIRST.DAT"), "1\n");
-  write_file(dir.file("SECOND.DAT"), "2\n");
+  create_file(dir.file("FIRST.DAT"), "1\n");
+  create_file(dir.file("SECOND.DAT"), "2\n");
   platform.set_arguments({dir.file("FIRST.DAT")});
   platform.set_input("\n   \n" + dir.file("SECOND.DAT") + "\r\n");
   start();
@@ -171,8 +171,8 @@ TEST_F(Open, FullDiskWhileWritingIsReportedAndEveryOtherFileIsStillClosedWithIts
   EXPECT_EQ(platform.stderr_text(),
             "\r\nrun-time error F6422: WRITE(" + dir.file("T.BND") + ")\r\n- no space left on device\r\n");
   EXPECT_EQ(platform.open_file_count(), 0u);
-  EXPECT_EQ(read_file(dir.file("I.INF")), "");  // nothing more could be written anywhere
-  EXPECT_EQ(read_file(dir.file("T.BND")), "");
+  EXPECT_EQ(contents_of(dir.file("I.INF")), "");  // nothing more could be written anywhere
+  EXPECT_EQ(contents_of(dir.file("T.BND")), "");
 }
 
 }  // namespace
