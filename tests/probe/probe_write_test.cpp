@@ -1,0 +1,122 @@
+// fmtprobe write FORMAT TYPE VALUE..., run as a user runs it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProbeRun {
+  std::string out;
+  std::string err;
+  int exit_code = -1;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs fmtprobe with the arguments, standard output and error going to files.
+ProbeRun run_probe(const std::vector<std::string>& args) {
+  char dir_template[] = "/tmp/thpwXXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::string out = dir + "/out", err = dir + "/err";
+  ProbeRun run;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd_in = open("/dev/null", O_RDONLY);
+    int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd_in, 0);
+    dup2(fd_out, 1);
+    dup2(fd_err, 2);
+    std::vector<char*> argv{const_cast<char*>(FMTPROBE_BINARY), const_cast<char*>("write")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(FMTPROBE_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = slurp(out);
+  run.err = slurp(err);
+  unlink(out.c_str());
+  unlink(err.c_str());
+  rmdir(dir.c_str());
+  return run;
+}
+
+TEST(ProbeWrite, OneStatementToStandardOutput) {
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+  } rows[] = {
+      {{"(I5,'|')", "i4", "12", "-3"}, "   12|\r\n   -3|\r\n"},
+      {{"(2I4)", "i1", "-128", "127"}, "-128 127\r\n"},
+      {{"(F6.2)", "r4", "3.14159", "0x3F000000"}, "  3.14\r\n   .50\r\n"},
+      {{"(E10.3)", "r8", "1e120"}, "  .100+121\r\n"},
+      {{"(1X,2F5.1)", "c8", "1.5,-2"}, "   1.5 -2.0\r\n"},
+      {{"(2L2)", "l4", "T", "F"}, " T F\r\n"},
+      {{"(A,'|')", "a5", "HI"}, "HI   |\r\n"},
+      {{"(Z)", "i2", "-2"}, "FFFE\r\n"},
+      {{"('hello')", "i4"}, "hello\r\n"},
+      {{"(A,$)", "a3", "abc"}, "abc\r\n"},  // standard output is a file: the dollar does nothing
+      {{"*", "i4", "5"}, "           5\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    ProbeRun run = run_probe(row.args);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+TEST(ProbeWrite, StatusAfterTheRecordsWrittenSoFar) {
+  const struct {
+    std::vector<std::string> args;
+    const char* out;
+    const char* err;
+  } rows[] = {
+      {{"(I5)", "r4", "1"}, "", "status 6206\n"},
+      // The final pass after the third item crosses the slash and writes the text.
+      {{"(I3/'ab',I3)", "i4", "1", "2", "3"}, "  1\r\nab  2\r\n  3\r\nab\r\n", ""},
+      {{"(I3/I3,L1)", "i4", "1", "2", "3"}, "  1\r\n  2", "status 6207\n"},
+      {{"(I5,Q)", "i4", "1"}, "    1", "status 6989\n"},
+      {{"I5", "i4", "1"}, "", "status 6981\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    ProbeRun run = run_probe(row.args);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+TEST(ProbeWrite, UsageErrors) {
+  const std::vector<std::string> cases[] = {
+      {"(I5)"},
+      {"(I5)", "x9", "1"},
+      {"(I5)", "i4", "abc"},
+      {"(I5)", "i1", "300"},
+      {"(L1)", "l4", "maybe"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
+    ProbeRun run = run_probe(args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+  }
+}
+
+}  // namespace
