@@ -33,17 +33,9 @@ inline bool is_line_end(int c) {
 void carry_out_skip(Runtime& rt) {
   RecordState& record = rt.record();
   apply_pending_move(rt);
-  std::uint32_t left = record.pending_blanks;
+  const std::uint32_t skip = record.pending_blanks;
   record.pending_blanks = 0;
-  std::int32_t passed = 0;
-  for (; left > 0; --left) {
-    const int c = next_char(rt);
-    if (is_line_end(c)) {
-      step_back(rt);
-      break;
-    }
-    ++passed;
-  }
+  const std::int32_t passed = pass_over(rt, skip);
   if (record.tab_mode)
     field_detail::advance_column(record, passed);
   else
@@ -55,18 +47,9 @@ void carry_out_skip(Runtime& rt) {
 void read_a_ordinary(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
   const std::int32_t pass = w > n ? w - n : 0;
   const std::int32_t want = w > n ? n : w;
-  std::int32_t passed = 0;
+  const std::int32_t passed = pass_over(rt, pass);
+  const bool line_ended = passed < pass;
   std::int32_t stored = 0;
-  bool line_ended = false;
-  while (passed < pass) {
-    const int c = next_char(rt);
-    if (is_line_end(c)) {
-      step_back(rt);
-      line_ended = true;
-      break;
-    }
-    ++passed;
-  }
   if (!line_ended) {
     while (stored < want) {
       const int c = next_char(rt);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "records/record_io.h"
 #include "units/run_time_error.h"
@@ -41,19 +43,54 @@ inline bool is_exponent_letter(char c) {
   return c == 'D' || c == 'd' || c == 'E' || c == 'e';
 }
 
-// Adds one character of the field to the buffer, or passes it over.
-inline void gather(FieldBuffer& field, std::int32_t& stored, int c, BlankRule rule) {
-  if (c == ' ' || c == '\t') {
-    if (rule == BlankRule::Null) return;
-    // Subtle: a blank after the exponent letter is passed over even in BZ mode.
-    if (rule == BlankRule::Zero && stored > 0 &&
-        is_exponent_letter(field[static_cast<std::size_t>(stored - 1)]))
-      return;
-    c = '0';
-  }
-  // Leading zeros (written, or made from blanks) are dropped.
-  if (c == '0' && stored == 0) return;
+// What a character of a numeric field means to the reader.
+enum class CharClass : std::uint8_t { Plain, LineEnd, Comma, Blank, Zero };
+
+inline constexpr std::array<CharClass, 256> CHAR_CLASSES = [] {
+  std::array<CharClass, 256> classes{};
+  classes[CR] = classes[LF] = CharClass::LineEnd;
+  classes[','] = CharClass::Comma;
+  classes[' '] = classes['\t'] = CharClass::Blank;
+  classes['0'] = CharClass::Zero;
+  return classes;
+}();
+
+inline CharClass class_of(int c) {
+  return CHAR_CLASSES[static_cast<std::size_t>(c & 0xFF)];
+}
+
+inline void store(FieldBuffer& field, std::int32_t& stored, int c) {
   if (stored < FIELD_BUFFER_SIZE) field[static_cast<std::size_t>(stored++)] = static_cast<char>(c);
+}
+
+// Adds one character of the field (not a line end or a comma) to the buffer, or passes it over.
+inline void gather(FieldBuffer& field, std::int32_t& stored, int c, CharClass kind,
+                   BlankRule rule) {
+  switch (kind) {
+    case CharClass::Blank:
+      if (rule == BlankRule::Null) return;
+      // Subtle: a blank after the exponent letter is passed over even in BZ mode.
+      if (rule == BlankRule::Zero && stored > 0 &&
+          is_exponent_letter(field[static_cast<std::size_t>(stored - 1)]))
+        return;
+      [[fallthrough]];
+    case CharClass::Zero:
+      // Leading zeros (written, or made from blanks) are dropped.
+      if (stored > 0) store(field, stored, '0');
+      return;
+    default:
+      store(field, stored, c);
+      return;
+  }
+}
+
+// Whether any of the eight bytes of a word is a CR or an LF.
+inline bool word_has_line_end(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const std::uint64_t lf = word ^ (ones * LF);
+  const std::uint64_t cr = word ^ (ones * CR);
+  return (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
 }
 
 // The column moves on by `count` characters taken in tab mode; the furthest column follows.
@@ -92,6 +129,40 @@ inline std::int32_t take_field_tabbed(Runtime& rt, char* into, std::int32_t limi
   return taken;
 }
 
+// Passes over up to `count` characters of the current record, stopping before the line end.
+// Returns the number passed.
+inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
+  std::int64_t passed = 0;
+  IoUnit& u = rt.unit();
+  while (passed < count) {
+    // The part in the buffer is scanned there; a refill takes the next character.
+    const std::int64_t held = u.last_index + 1 - u.next_index;
+    if (held > 0) {
+      const std::int64_t span = count - passed < held ? count - passed : held;
+      const char* at = u.buffer + u.next_index;
+      std::int64_t i = 0;
+      // Eight characters at a time while no line end is among them, then one by one.
+      for (; i + 8 <= span; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at + i, sizeof word);
+        if (field_detail::word_has_line_end(word)) break;
+      }
+      while (i < span && !field_detail::is_line_end(static_cast<unsigned char>(at[i]))) ++i;
+      u.next_index += static_cast<std::int32_t>(i);
+      passed += i;
+      if (i < span) break;  // the line end
+      continue;
+    }
+    const int c = next_char(rt);
+    if (field_detail::is_line_end(c)) {
+      step_back(rt);
+      break;
+    }
+    ++passed;
+  }
+  return static_cast<std::int32_t>(passed);
+}
+
 // The ordinary reader, used until the first move to the left in the statement: takes up to w
 // characters; a line end ends the field and is not taken; a comma ends it, is taken and is not
 // stored. Returns the number of characters stored.
@@ -99,16 +170,37 @@ inline std::int32_t read_numeric_field_ordinary(Runtime& rt, FieldBuffer& field,
                                                 BlankRule rule) {
   std::int32_t stored = 0;
   std::int32_t taken = 0;
-  while (taken < w) {
-    const int c = next_char(rt);
-    if (field_detail::is_line_end(c)) [[unlikely]] {
-      step_back(rt);
-      break;
+  IoUnit& u = rt.unit();
+  if (w <= u.last_index + 1 - u.next_index) [[likely]] {
+    // The whole field is in the buffer: scan it there.
+    const char* at = u.buffer + u.next_index;
+    for (; taken < w; ++taken) {
+      const int c = static_cast<unsigned char>(at[taken]);
+      const field_detail::CharClass kind = field_detail::class_of(c);
+      if (kind == field_detail::CharClass::Plain) [[likely]] {
+        field_detail::store(field, stored, c);
+        continue;
+      }
+      if (kind == field_detail::CharClass::LineEnd) break;
+      if (kind == field_detail::CharClass::Comma) {
+        ++taken;
+        break;
+      }
+      field_detail::gather(field, stored, c, kind, rule);
     }
-    ++taken;
-    if (c == ',') [[unlikely]]
-      break;
-    field_detail::gather(field, stored, c, rule);
+    u.next_index += taken;
+  } else {
+    while (taken < w) {
+      const int c = next_char(rt);
+      if (field_detail::is_line_end(c)) [[unlikely]] {
+        step_back(rt);
+        break;
+      }
+      ++taken;
+      if (c == ',') [[unlikely]]
+        break;
+      field_detail::gather(field, stored, c, field_detail::class_of(c), rule);
+    }
   }
   rt.record().chars_in_record += static_cast<std::uint32_t>(taken);
   return stored;
@@ -132,7 +224,8 @@ inline std::int32_t read_numeric_field_tabbed(Runtime& rt, FieldBuffer& field, s
       if (reread) throw RunTimeError{COMMA_AFTER_LEFT_MOVE};
       break;
     }
-    field_detail::gather(field, stored, static_cast<unsigned char>(c), rule);
+    field_detail::gather(field, stored, static_cast<unsigned char>(c), field_detail::class_of(c),
+                         rule);
   }
   return stored;
 }
