@@ -5,8 +5,6 @@
 #include <string>
 
 #include "probe/probe.h"
-// The probe's sources are built into fmtprobe only; the test takes this one in directly.
-#include "probe/probe_types.cpp"
 
 namespace temphist::probe {
 namespace {
