@@ -87,7 +87,10 @@ std::size_t real_text(double value, bool single_precision, const EditDescriptor&
 
   // b: digits before the point; t: significant digits in all.
   bool exponent_form = false;
-  bool digits_follow_exponent = false;  // a carry adds a significant digit (F forms with t = d + r)
+  // Subtle: where t = d + r (F and the fixed list-directed form), a carry into a new leading
+  // digit adds a significant digit, so d digits still follow the point; G's fixed form keeps
+  // t = d, so there one digit fewer follows the point.
+  bool digits_follow_exponent = false;
   std::int64_t k = d.scale;
   std::int64_t b = 0;
   std::int64_t t = 0;
