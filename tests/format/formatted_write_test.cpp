@@ -233,7 +233,7 @@ TEST(FormattedWrite, ArraysGiveOneFieldPerElement) {
 TEST(FormattedWrite, ToAFileReplacingItsContent) {
   testing::RuntimeSession session;
   const std::string path = session.dir.file("OUT.TXT");
-  testing::write_file(path, "old content that is longer\r\n");
+  testing::create_file(path, "old content that is longer\r\n");
   session.start();
   Runtime& rt = *session.rt;
   ASSERT_EQ(session.open(11, path, "OLD"), STATUS_OK);
@@ -243,7 +243,7 @@ TEST(FormattedWrite, ToAFileReplacingItsContent) {
                 .finish(),
             STATUS_OK);
   close_all_units(rt);
-  EXPECT_EQ(testing::read_file(path), " x=  .100" + CRLF + " x= 2.500" + CRLF);
+  EXPECT_EQ(testing::contents_of(path), " x=  .100" + CRLF + " x= 2.500" + CRLF);
 }
 
 // The console: the first character of a record is its carriage control.
