@@ -15,8 +15,10 @@ namespace temphist {
 
 // The field buffer holds 256 characters. A field with more significant characters than that
 // is cut: the first 256 are kept and the rest of the field is passed over (taken from the
-// record but not stored). Every conversion fed from it rejects such a text anyway (a real
-// longer than 100 characters is invalid, an integer of that length overflows).
+// record but not stored). The tab-aware reader takes the whole field into the buffer before it
+// scans it, so there the first 256 characters of the field are kept, blanks included. The
+// conversions reject such a text anyway (a real longer than 100 characters is invalid, an
+// integer of that length overflows).
 inline constexpr std::int32_t FIELD_BUFFER_SIZE = 256;
 using FieldBuffer = std::array<char, FIELD_BUFFER_SIZE>;
 
