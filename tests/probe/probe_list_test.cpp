@@ -103,7 +103,9 @@ TEST(ProbeWriteList, OneStatementToStandardOutput) {
   // Records longer than 79 columns are split, each new one beginning with a blank.
   std::string text(85, 'x');
   ProbeRun run = run_probe({"write", "*", "a85", text});
-  EXPECT_EQ(run.out, " " + text.substr(0, 79) + "\r\n " + text.substr(79) + "\r\n");
+  std::string expected = " ";
+  expected.append(text, 0, 79).append("\r\n ").append(text, 79).append("\r\n");
+  EXPECT_EQ(run.out, expected);
 }
 
 TEST(ProbeWriteList, ValueThatDoesNotFitIsAUsageError) {

@@ -6,9 +6,11 @@
 
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/test_platform.h"
 #include "records/fixed_text.h"
@@ -28,6 +30,13 @@ std::string digits_text(std::size_t n) {
 }
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+// Joins the parts of an expected text.
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view part : parts) s += part;
+  return s;
+}
 
 using Statement = std::function<void(ListWrite&)>;
 
@@ -78,19 +87,19 @@ struct RecordRow {
 TEST(ListWriteRecords, RecordFormsOnFileAndConsole) {
   const RecordRow rows[] = {
       {"text of 43 characters", [](ListWrite& w) { w.text(digits_text(43)); },
-       " " + digits_text(43) + "\r\n", digits_text(43)},
+       cat({" ", digits_text(43), "\r\n"}), digits_text(43)},
       {"the text blank", [](ListWrite& w) { w.text(" "); }, "  \r\n", " "},
       {"80-character text",
        [](ListWrite& w) { w.text(S80); },
-       " " + S80.substr(0, 79) + "\r\n " + S80.substr(79) + "\r\n",
-       S80.substr(0, 79) + "\r\n" + S80.substr(79)},
+       cat({" ", S80.substr(0, 79), "\r\n ", S80.substr(79), "\r\n"}),
+       cat({S80.substr(0, 79), "\r\n", S80.substr(79)})},
       {"20-character text, then the 80-character text",
        [](ListWrite& w) { w.text(T20).text(S80); },
-       " " + T20 + S80.substr(0, 59) + "\r\n " + S80.substr(59) + "\r\n",
-       T20 + S80.substr(0, 59) + "\r\n" + S80.substr(59)},
+       cat({" ", T20, S80.substr(0, 59), "\r\n ", S80.substr(59), "\r\n"}),
+       cat({T20, S80.substr(0, 59), "\r\n", S80.substr(59)})},
       // A text that exactly fills the room begins a new record that holds only its blank.
       {"79-character text", [](ListWrite& w) { w.text(S80.substr(0, 79)); },
-       " " + S80.substr(0, 79) + "\r\n \r\n", S80.substr(0, 79) + "\r\n"},
+       cat({" ", S80.substr(0, 79), "\r\n \r\n"}), cat({S80.substr(0, 79), "\r\n"})},
       {"an integer, then a text",
        [](ListWrite& w) {
          std::int32_t count = 123;
@@ -135,20 +144,21 @@ TEST(ListWriteRecords, RecordFormsOnFileAndConsole) {
          float a = 98.0f, b = 1.0f;
          w.item(Item::of(a)).text("\t").item(Item::of(b));
        },
-       blanks(7) + "98.000000\t" + blanks(7) + "1.000000\r\n", blanks(6) + "98.000000\t" + blanks(7) + "1.000000"},
+       cat({blanks(7), "98.000000\t", blanks(7), "1.000000\r\n"}), cat({blanks(6), "98.000000\t", blanks(7), "1.000000"})},
       {"-50.0 TAB 0.0",
        [](ListWrite& w) {
          float a = -50.0f, b = 0.0f;
          w.item(Item::of(a)).text("\t").item(Item::of(b));
        },
-       blanks(6) + "-50.000000\t" + blanks(3) + "0.000000E+00\r\n", blanks(5) + "-50.000000\t" + blanks(3) + "0.000000E+00"},
+       cat({blanks(6), "-50.000000\t", blanks(3), "0.000000E+00\r\n"}),
+       cat({blanks(5), "-50.000000\t", blanks(3), "0.000000E+00"})},
       // A number that does not fit opens a new record; its field blanks stand first in it.
       {"70-character text, then an integer",
        [](ListWrite& w) {
          std::int32_t v = 42;
          w.text(digits_text(70)).item(Item::of(v));
        },
-       " " + digits_text(70) + "\r\n" + blanks(9) + "42\r\n", digits_text(70) + "\r\n" + blanks(8) + "42"},
+       cat({" ", digits_text(70), "\r\n", blanks(9), "42\r\n"}), cat({digits_text(70), "\r\n", blanks(8), "42"})},
       {"no items", [](ListWrite&) {}, " \r\n", ""},
   };
   for (const RecordRow& row : rows) {
@@ -188,10 +198,10 @@ TEST(ListWriteRecords, RealFields) {
 
 TEST(ListWriteRecords, ComplexLogicalAndShortIntegers) {
   float c8[2] = {1.0f, -2.0f};
-  EXPECT_EQ(field_of(Item::array(c8, ItemType::Complex8, 1)), blanks(13) + "(1.000000,-2.000000)");
+  EXPECT_EQ(field_of(Item::array(c8, ItemType::Complex8, 1)), cat({blanks(13), "(1.000000,-2.000000)"}));
   double c16[2] = {0.5, 3.0};
   EXPECT_EQ(field_of(Item::array(c16, ItemType::Complex16, 1)),
-            blanks(9) + "(5.000000000000000E-001,3.000000000000000)");
+            cat({blanks(9), "(5.000000000000000E-001,3.000000000000000)"}));
   std::uint8_t flags[3] = {1, 0, 2};
   EXPECT_EQ(field_of(Item::array(flags, ItemType::Logical1, 3)), "T F T");
   std::int8_t small = -7;
