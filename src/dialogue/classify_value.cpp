@@ -1,14 +1,51 @@
 #include "dialogue/classify_value.h"
 
+#include <algorithm>
+
 #include "dialogue/dialogue_io.h"
 #include "dialogue/dialogue_texts.h"
 
 namespace temphist {
+namespace {
+
+// Builds the edges once for the layout, exactly as the search by addition builds them.
+void build_edges(ClassSearch::Edges& edges, float lower_edge, float class_width, std::int32_t class_count) {
+  edges.valid = true;
+  edges.lower_edge = lower_edge;
+  edges.class_width = class_width;
+  edges.class_count = class_count;
+  edges.contiguous = true;
+  float edge = lower_edge - class_width;
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(class_count); ++k) {
+    edge = edge + class_width;
+    edges.lower[k] = edge;
+    edges.upper[k] = static_cast<double>(edge) + static_cast<double>(class_width);
+    if (!(edges.lower[k] < edges.upper[k]) || (k > 1 && edges.lower[k] != edges.upper[k - 1]))
+      edges.contiguous = false;
+  }
+}
+
+}  // namespace
+
+bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_t& class_index,
+                            const float& lower_edge, const float& class_width, std::int32_t class_count) {
+  search.running_edge = lower_edge - class_width;
+  const double v = value;
+  for (std::int32_t k = 1; k <= class_count; ++k) {
+    search.running_edge = search.running_edge + class_width;
+    // Subtle: the upper edge is the sum in double precision, not rounded to 32 bits first.
+    const double edge = search.running_edge;
+    if (v >= edge && v < edge + static_cast<double>(class_width)) {
+      class_index = k;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool find_class(ClassSearch& search, const float& value, std::int32_t& class_index,
                 const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
                 std::int32_t& class_count) {
-  search.running_edge = lower_edge - class_width;
   if (!(search.class_count_ready > 0.0f)) {
     // Subtle: the count is taken in double precision before the fraction is dropped, so that
     // (99 - (-50.0)) / 1.0 + 0.5 = 149.5 gives 149 classes whatever the value turns out to be.
@@ -18,20 +55,28 @@ bool find_class(ClassSearch& search, const float& value, std::int32_t& class_ind
     class_count = static_cast<std::int32_t>(count);
     search.class_count_ready = 1.0f;
   }
+  if (class_count > COUNT_SLOTS)
+    return find_class_by_addition(search, value, class_index, lower_edge, class_width, class_count);
+
+  ClassSearch::Edges& edges = search.edges;
+  if (!edges.valid || edges.lower_edge != lower_edge || edges.class_width != class_width ||
+      edges.class_count != class_count) [[unlikely]]
+    build_edges(edges, lower_edge, class_width, class_count);
+  if (!edges.contiguous)
+    return find_class_by_addition(search, value, class_index, lower_edge, class_width, class_count);
+
+  // Subtle: when each class begins exactly where the one before it ends, at most one class
+  // holds the value, so the first class of the search from class 1 upwards is the last one
+  // whose lower edge is not above the value; halving finds it. The value must still lie below
+  // that class's upper edge. A value that is not a number passes neither test.
   const double v = value;
-  const double width = class_width;
-  // The edges are built by repeated addition of the width, each sum stored as a 32-bit real;
-  // the upper edge of a class is compared before any conversion to 32 bits. A value that is
-  // not a number compares false with both edges and so lies in no class.
-  for (std::int32_t k = 1; k <= class_count; ++k) {
-    search.running_edge = search.running_edge + class_width;
-    const double edge = search.running_edge;
-    if (v >= edge && v < edge + width) {
-      class_index = k;
-      return true;
-    }
-  }
-  return false;
+  const double* first = edges.lower.data() + 1;
+  const auto k = std::upper_bound(first, first + class_count, v) - first;  // the class number
+  if (k == 0 || !(v >= edges.lower[static_cast<std::size_t>(k)] && v < edges.upper[static_cast<std::size_t>(k)]))
+    return false;
+  search.running_edge = static_cast<float>(edges.lower[static_cast<std::size_t>(k)]);
+  class_index = static_cast<std::int32_t>(k);
+  return true;
 }
 
 void classify_value(Runtime& rt, ClassSearch& search, const float& value, std::int32_t& class_index,

@@ -29,10 +29,30 @@ struct ClassCounts {
 struct ClassSearch {
   float class_count_ready = 0.0f;  // 1.0 once the class count has been set
   float running_edge = 0.0f;       // the working edge of the search, reset at every call
+
+  // The edges the search builds, kept so that each value does not build them again: class k
+  // holds [lower[k], upper[k]). Valid for the layout values they were built from.
+  struct Edges {
+    bool valid = false;
+    float lower_edge = 0.0f;
+    float class_width = 0.0f;
+    std::int32_t class_count = 0;
+    // Each class begins exactly where the one before it ends.
+    bool contiguous = false;
+    std::array<double, COUNT_SLOTS + 1> lower{};
+    std::array<double, COUNT_SLOTS + 1> upper{};
+  } edges;
 };
 
-// The class search: sets the class count on the first call, then finds the class k whose
-// half-open interval [edge k, edge k + width) holds the value. Returns false when none does.
+// The search itself, the class count being set: builds edge k by adding the width to edge
+// k - 1, each sum stored as a 32-bit real, and compares the value with it as it goes. find_class
+// gives the same answer from the edges it keeps.
+bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_t& class_index,
+                            const float& lower_edge, const float& class_width, std::int32_t class_count);
+
+// The class search: sets the class count on the first call, then finds the first class k,
+// from class 1 upwards, whose half-open interval [edge k, edge k + width) holds the value.
+// Returns false when none does.
 bool find_class(ClassSearch& search, const float& value, std::int32_t& class_index,
                 const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
                 std::int32_t& class_count);

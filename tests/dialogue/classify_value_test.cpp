@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/test_platform.h"
 #include "units/runtime.h"
@@ -55,6 +56,34 @@ TEST(FindClass, ClassCountIsWorkedOutOnceAndKept) {
   ASSERT_TRUE(find_class(search, value, index, lower, upper, width, count));
   EXPECT_EQ(index, 111);
   EXPECT_EQ(count, 149);
+}
+
+// The kept edges must answer exactly as the search that adds the width class by class, right
+// at every edge and between them.
+TEST(FindClass, KeptEdgesAnswerAsTheSearchByAddition) {
+  struct Layout {
+    float lower;
+    std::int32_t upper;
+    float width;
+  };
+  for (Layout layout : {Layout{-50.0f, 99, 1.0f}, Layout{-50.0f, 20, 0.5f}, Layout{-3.3f, 9, 0.7f}}) {
+    ClassSearch kept, added;
+    std::int32_t count = 0;
+    std::vector<float> values;
+    for (float v = layout.lower - 2.0f; v < static_cast<float>(layout.upper) + 2.0f; v += 0.01f) values.push_back(v);
+    float edge = layout.lower - layout.width;
+    for (int k = 0; k <= 160; ++k) {
+      edge = edge + layout.width;
+      values.insert(values.end(), {edge, std::nextafter(edge, -1e9f), std::nextafter(edge, 1e9f)});
+    }
+    for (float v : values) {
+      std::int32_t kept_index = 0, added_index = 0;
+      bool kept_found = find_class(kept, v, kept_index, layout.lower, layout.upper, layout.width, count);
+      bool added_found = find_class_by_addition(added, v, added_index, layout.lower, layout.width, count);
+      ASSERT_EQ(kept_found, added_found) << v;
+      ASSERT_EQ(kept_index, added_index) << v;
+    }
+  }
 }
 
 TEST(ClassifyValue, ValueOutsideTheClassesEndsTheProgramWithTheMessage) {
