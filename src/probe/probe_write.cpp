@@ -50,6 +50,9 @@ int probe_write(Platform& platform, const std::vector<std::string>& args) {
 
   Runtime rt(platform);
   connect_standard_handle(rt, OUTPUT_UNIT, STDOUT_HANDLE, "stdout");
+  // Standard output is taken as a file already being written, like a file just created: the
+  // first WRITE must not cut it, which would destroy what others wrote there before.
+  find_unit(rt, OUTPUT_UNIT, StatementKind::Write)->set(FlagWriting);
   FormattedWrite write(rt, UnitRef::of(OUTPUT_UNIT), translate_format(format_text), StatementChoices{true, false});
   if (!values.empty()) write.item(items.item());
   const IoStatus status = write.finish();

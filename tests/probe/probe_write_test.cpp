@@ -23,8 +23,9 @@ std::string slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Runs fmtprobe with the arguments, standard output and error going to files.
-ProbeRun run_probe(const std::vector<std::string>& args) {
+// Runs fmtprobe with the arguments, standard output and error going to files; `already` stands
+// in the output file before the probe starts.
+ProbeRun run_probe(const std::vector<std::string>& args, const std::string& already = "") {
   char dir_template[] = "/tmp/thpwXXXXXX";
   const std::string dir = mkdtemp(dir_template);
   const std::string out = dir + "/out", err = dir + "/err";
@@ -37,6 +38,7 @@ ProbeRun run_probe(const std::vector<std::string>& args) {
     dup2(fd_in, 0);
     dup2(fd_out, 1);
     dup2(fd_err, 2);
+    if (!already.empty() && write(1, already.data(), already.size()) < 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(FMTPROBE_BINARY), const_cast<char*>("write")};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -78,6 +80,11 @@ TEST(ProbeWrite, OneStatementToStandardOutput) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
   }
+}
+
+TEST(ProbeWrite, OutputFollowsWhatStandardOutputHeldBefore) {
+  ProbeRun run = run_probe({"(I3)", "i4", "1"}, "before\n");
+  EXPECT_EQ(run.out, "before\n  1\r\n");
 }
 
 TEST(ProbeWrite, StatusAfterTheRecordsWrittenSoFar) {
