@@ -1,8 +1,11 @@
 // A format specification translated into a compact byte sequence of elements.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -43,30 +46,60 @@ inline constexpr std::uint8_t REPEAT_BIT = 0x20;
 inline constexpr std::uint8_t OPERAND_SHIFT = 6;
 inline constexpr std::uint8_t LONG_NUMBER = 0x7F;
 
-// The bytes of a translated format. A run-time translation owns its bytes; a built-in
+// The bytes of a translated format. A run-time translation owns its bytes (a short one inside
+// the object, so that translating a typical format takes no storage from the heap); a built-in
 // program refers to constant bytes.
 class FormatProgram {
  public:
-  FormatProgram() = default;
-  explicit FormatProgram(std::vector<std::uint8_t> bytes) : owned_(std::move(bytes)), view_(owned_) {}
-  explicit constexpr FormatProgram(std::span<const std::uint8_t> constant) : view_(constant) {}
+  static constexpr std::size_t INLINE_CAPACITY = 64;
 
-  FormatProgram(FormatProgram&& other) noexcept : owned_(std::move(other.owned_)) {
-    view_ = owned_.empty() ? other.view_ : std::span<const std::uint8_t>(owned_);
+  FormatProgram() = default;
+  explicit FormatProgram(std::span<const std::uint8_t> constant) : constant_(constant) {}
+  explicit FormatProgram(const std::vector<std::uint8_t>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), prepare(bytes.size()));
+    size_ = bytes.size();
   }
+
+  FormatProgram(FormatProgram&& other) noexcept { take(std::move(other)); }
   FormatProgram& operator=(FormatProgram&& other) noexcept {
-    owned_ = std::move(other.owned_);
-    view_ = owned_.empty() ? other.view_ : std::span<const std::uint8_t>(owned_);
+    if (this != &other) take(std::move(other));
     return *this;
   }
   FormatProgram(const FormatProgram&) = delete;
   FormatProgram& operator=(const FormatProgram&) = delete;
 
-  std::span<const std::uint8_t> bytes() const { return view_; }
+  // Storage for a translation of at most `capacity` bytes; finish() sets how many were used.
+  std::uint8_t* prepare(std::size_t capacity) {
+    constant_ = {};
+    size_ = 0;
+    if (capacity <= INLINE_CAPACITY) {
+      heap_.reset();
+      return inline_.data();
+    }
+    heap_ = std::make_unique<std::uint8_t[]>(capacity);
+    return heap_.get();
+  }
+  void finish(std::size_t size) { size_ = size; }
+
+  std::span<const std::uint8_t> bytes() const {
+    if (!constant_.empty()) return constant_;
+    return {heap_ ? heap_.get() : inline_.data(), size_};
+  }
 
  private:
-  std::vector<std::uint8_t> owned_;
-  std::span<const std::uint8_t> view_;
+  void take(FormatProgram&& other) {
+    constant_ = other.constant_;
+    size_ = other.size_;
+    heap_ = std::move(other.heap_);
+    if (!heap_ && constant_.empty()) std::copy_n(other.inline_.begin(), size_, inline_.begin());
+    other.constant_ = {};
+    other.size_ = 0;
+  }
+
+  std::span<const std::uint8_t> constant_;
+  std::unique_ptr<std::uint8_t[]> heap_;
+  std::size_t size_ = 0;
+  std::array<std::uint8_t, INLINE_CAPACITY> inline_;
 };
 
 // Translates the first `length` characters of `text`. Faults are stored as an error element;

@@ -139,9 +139,10 @@ class Encoder {
   // stands for a character of its own.
   static constexpr std::size_t capacity_for(std::size_t length) { return 2 * length + 8; }
 
-  explicit Encoder(std::size_t length) : bytes_(capacity_for(length)), out_(bytes_.data()) {}
+  explicit Encoder(std::size_t length)
+      : bytes_(program_.prepare(capacity_for(length))), out_(bytes_) {}
 
-  std::size_t position() const { return static_cast<std::size_t>(out_ - bytes_.data()); }
+  std::size_t position() const { return static_cast<std::size_t>(out_ - bytes_); }
   void byte(std::uint8_t b) { *out_++ = b; }
   void code(ElementCode c, std::uint8_t flags = 0) { byte(static_cast<std::uint8_t>(c) | flags); }
   // -120 to 120 take one signed byte; any other number is 0x7F and four bytes, low first.
@@ -165,14 +166,15 @@ class Encoder {
   void add_operand(std::size_t at) {
     bytes_[at] = static_cast<std::uint8_t>(bytes_[at] + (1u << OPERAND_SHIFT));
   }
-  void cut(std::size_t at) { out_ = bytes_.data() + at; }
-  std::vector<std::uint8_t> take() {
-    bytes_.resize(position());
-    return std::move(bytes_);
+  void cut(std::size_t at) { out_ = bytes_ + at; }
+  FormatProgram take() {
+    program_.finish(position());
+    return std::move(program_);
   }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  FormatProgram program_;
+  std::uint8_t* bytes_;
   std::uint8_t* out_;
 };
 
@@ -180,7 +182,7 @@ class Translator {
  public:
   Translator(const char* text, std::size_t length) : in_(text, length), out_(length) {}
 
-  std::vector<std::uint8_t> run() {
+  FormatProgram run() {
     if (in_.kind() != Tok::Left) {
       out_.code(ElementCode::Error);
       out_.word(LEFT_PARENTHESIS_EXPECTED);
@@ -485,7 +487,7 @@ class Translator {
 
 FormatProgram translate_format(const char* text, std::uint16_t length) {
   try {
-    return FormatProgram(Translator(text, length).run());
+    return Translator(text, length).run();
   } catch (const std::bad_alloc&) {
     throw RunTimeError{6700};
   }

@@ -183,6 +183,8 @@ void connect_standard_handle(Runtime& rt, std::int16_t number, int handle, std::
   if (slot == 0) return rt.raise(6418);
   auto unit = make_unit(std::string(name), UnitKind::SequentialFormatted, DEFAULT_BLOCK_SIZE);
   unit->handle = handle;
+  // Output continues whatever the handle already holds: nothing is cut.
+  if (handle != STDIN_HANDLE) unit->set(FlagWriting);
   t.slots[slot].number = number;
   t.slots[slot].unit = std::move(unit);
 }
