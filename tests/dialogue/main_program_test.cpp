@@ -361,28 +361,45 @@ std::vector<EdgeCase> progress_marks() {
   return cases;
 }
 
+// The end of input at each prompt, piped (the pipe ends) and on the terminal (Ctrl-D at the
+// start of a line; a second one for the prompt that follows a restart).
 std::vector<EdgeCase> ends_of_input() {
-  auto ended = [](std::string name, std::string answers, std::string prompts, std::string last_prompt,
-                  bool files_opened) {
-    return EdgeCase{.name = std::move(name),
-                    .files = {{"DATA.DAT", THREE_VALUES}},
-                    .answers = std::move(answers),
-                    .prompts = std::move(prompts),
-                    .out_tail = last_prompt + "\r\n",
-                    .results = files_opened ? results("", "") : results(std::nullopt, std::nullopt),
-                    .exit_code = 1,
-                    .err = END_OF_INPUT_REPORT};
+  struct Ending {
+    const char* name;
+    std::string answers;
+    std::string prompts;
+    std::string last_prompt;
+    bool files_opened;
+    std::string restart_after;  // the integer prompt whose failure restarted the dialogue
   };
-  std::vector<EdgeCase> cases = {
-      ended("AtTheFileName", "", "F", FILE_PROMPT, false),
-      ended("AtTheLineNumberRestartsThenEndsAtTheFileName", "DATA.DAT\n", "FLF", FILE_PROMPT, true),
-      ended("AtTheFreeFormatQuestion", "DATA.DAT\n3\n", "FLY", FREE_PROMPT, true),
-      ended("AtTheFormat", "DATA.DAT\n3\nn\n", "FLYT", FORMAT_PROMPT, true),
-      ended("AtTheContinuePrompt", "DATA.DAT\n3\ny\n", "FLYK", CONTINUE_PROMPT, true),
-      ended("AtTheColumnRestartsThenEndsAtTheFileName", "DATA.DAT\n3\ny\n\n", "FLYKCF", FILE_PROMPT, true),
+  const Ending endings[] = {
+      {"AtTheFileName", "", "F", FILE_PROMPT, false, ""},
+      {"AtTheLineNumberRestartsThenEndsAtTheFileName", "DATA.DAT\n", "FLF", FILE_PROMPT, true, LINE_PROMPT},
+      {"AtTheFreeFormatQuestion", "DATA.DAT\n3\n", "FLY", FREE_PROMPT, true, ""},
+      {"AtTheFormat", "DATA.DAT\n3\nn\n", "FLYT", FORMAT_PROMPT, true, ""},
+      {"AtTheContinuePrompt", "DATA.DAT\n3\ny\n", "FLYK", CONTINUE_PROMPT, true, ""},
+      {"AtTheColumnRestartsThenEndsAtTheFileName", "DATA.DAT\n3\ny\n\n", "FLYKCF", FILE_PROMPT, true,
+       COLUMN_PROMPT},
   };
-  cases[1].out_contains = LINE_PROMPT + " " + INTEGER_NEEDED + FIRST_BOX_TOP;
-  cases[5].out_contains = COLUMN_PROMPT + " " + INTEGER_NEEDED + FIRST_BOX_TOP;
+  std::vector<EdgeCase> cases;
+  for (const Ending& e : endings) {
+    for (bool terminal : {false, true}) {
+      EdgeCase c{.name = std::string(e.name) + (terminal ? "OnTheTerminal" : "Piped"),
+                 .files = {{"DATA.DAT", THREE_VALUES}},
+                 .answers = e.answers + (terminal ? "\x04\x04" : ""),
+                 .prompts = e.prompts,
+                 .out_tail = e.last_prompt + (terminal ? END_OF_INPUT_REPORT : "") + "\r\n",
+                 .results = e.files_opened ? results("", "") : results(std::nullopt, std::nullopt),
+                 .exit_code = 1,
+                 .err = terminal ? "" : END_OF_INPUT_REPORT,
+                 .terminal = terminal};
+      // Piped, the failed answer leaves the prompt's line open for the message; on the
+      // terminal the failed READ still owes the line end.
+      if (!e.restart_after.empty())
+        c.out_contains = e.restart_after + (terminal ? "\r\n" : " ") + INTEGER_NEEDED + FIRST_BOX_TOP;
+      cases.push_back(std::move(c));
+    }
+  }
   return cases;
 }
 
@@ -398,7 +415,8 @@ std::vector<EdgeCase> console_input() {
        .out_contains = FILE_PROMPT + "\r\nFile name missing or blank - please enter file name\r\nUNIT 10?   \r\n \t ",
        .results = {{".BN", class_table(THREE_VALUES_CLASSES)}, {".IN", info_typed("(27X,F5.1)", 3, 0)}}},
       // A typed line longer than the console buffer is an error for the integer question; the
-      // rest of it is discarded, not taken as the next answer.
+      // rest of it is discarded, not taken as the next answer. The failed READ never ended its
+      // record, so the message owes the line end first.
       {.name = "OverlongLineAtTheLineNumberOnTheTerminal",
        .files = {{"DATA.DAT", THREE_VALUES}},
        .answers = "DATA.DAT\n" + std::string(200, '7') + "\n" + TYPED_ANSWERS,
@@ -407,12 +425,32 @@ std::vector<EdgeCase> console_input() {
        .out_contains = LINE_PROMPT + "\r\n" + INTEGER_NEEDED + FIRST_BOX_TOP,
        .results = results(class_table(THREE_VALUES_CLASSES), info_typed("(27X,F5.1)", 3, 0)),
        .terminal = true},
-      {.name = "EndOfInputAtTheFileNameOnTheTerminal",
+      // The letters were ended by the line end before they failed to convert, so that READ
+      // ended its record and the message starts at the cursor.
+      {.name = "LettersAtTheLineNumberOnTheTerminal",
        .files = {{"DATA.DAT", THREE_VALUES}},
-       .answers = "\x04",
-       .prompts = "F",
-       .out_tail = FILE_PROMPT + END_OF_INPUT_REPORT + "\r\n",
-       .exit_code = 1,
+       .answers = "DATA.DAT\nabc\n" + TYPED_ANSWERS,
+       .prompts = "FLFLYT",
+       .out_tail = summary_after(FORMAT_PROMPT, 0, 3, 0, true),
+       .out_contains = LINE_PROMPT + INTEGER_NEEDED + FIRST_BOX_TOP,
+       .results = results(class_table(THREE_VALUES_CLASSES), info_typed("(27X,F5.1)", 3, 0)),
+       .terminal = true},
+      {.name = "LettersAtTheColumnOnTheTerminalSkipOnFromWhereTheFileStands",
+       .files = {{"DATA.DAT", "H1\r\nH2\r\n10.5\r\n11.5\r\n12.5\r\n13.5\r\n"}},
+       .answers = "DATA.DAT\n3\ny\n\nabc\nDATA.DAT\n3\ny\n\n1\n",
+       .prompts = "FLYKCFLYKC",
+       .out_tail = summary_after(COLUMN_PROMPT, 0, 2, 0, true),
+       .out_contains = COLUMN_PROMPT + INTEGER_NEEDED + FIRST_BOX_TOP,
+       .results = results(class_table({{63, 1}, {64, 1}}), info_free(1, 2, 0)),
+       .terminal = true},
+      // The answer's READ ended the line, so the blank-name question starts at the cursor.
+      {.name = "BlankFileNameOnTheTerminal",
+       .files = {{"DATA.DAT", THREE_VALUES}},
+       .answers = "\n" + TYPED_ANSWERS,
+       .prompts = "FLYT",
+       .out_tail = summary_after(FORMAT_PROMPT, 0, 3, 0, true),
+       .out_contains = FILE_PROMPT + "File name missing or blank - please enter file name\r\nUNIT 10?  \r\n \t ",
+       .results = {{".BN", class_table(THREE_VALUES_CLASSES)}, {".IN", info_typed("(27X,F5.1)", 3, 0)}},
        .terminal = true},
       {.name = "CtrlZLineAtTheLineNumberOnTheTerminalRestarts",
        .files = {{"DATA.DAT", THREE_VALUES}},
