@@ -199,6 +199,7 @@ struct EdgeCase {
   int exit_code = 0;
   std::string err = "";
   bool terminal = false;
+  std::vector<std::string> arguments = {};  // piped runs only
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
@@ -213,7 +214,7 @@ TEST_P(EdgeCaseTest, RunsAsTheUserSeesIt) {
     expected_files.insert(name);
   }
 
-  ProgramRun run = c.terminal ? run_on_terminal(dir_, c.answers) : run_piped(dir_, c.answers);
+  ProgramRun run = c.terminal ? run_on_terminal(dir_, c.answers) : run_piped(dir_, c.answers, c.arguments);
 
   ASSERT_FALSE(run.timed_out) << "the program did not end";
   EXPECT_EQ(prompts_seen(run.out), c.prompts);
@@ -414,6 +415,15 @@ std::vector<EdgeCase> console_input() {
        .out_tail = summary_after(FORMAT_PROMPT, 0, 3, 0, false),
        .out_contains = FILE_PROMPT + "\r\nFile name missing or blank - please enter file name\r\nUNIT 10?   \r\n \t ",
        .results = {{".BN", class_table(THREE_VALUES_CLASSES)}, {".IN", info_typed("(27X,F5.1)", 3, 0)}}},
+      // A command-line argument answers the first blank name without a question.
+      {.name = "BlankFileNameTakesTheCommandLineArgument",
+       .files = {{"DATA.DAT", THREE_VALUES}},
+       .answers = "\n3\nn\n(27X,F5.1)\n",
+       .prompts = "FLYT",
+       .out_tail = summary_after(FORMAT_PROMPT, 0, 3, 0, false),
+       .out_contains = FILE_PROMPT + "  \r\n \t ",
+       .results = {{".BN", class_table(THREE_VALUES_CLASSES)}, {".IN", info_typed("(27X,F5.1)", 3, 0)}},
+       .arguments = {"DATA.DAT"}},
       // A typed line longer than the console buffer is an error for the integer question; the
       // rest of it is discarded, not taken as the next answer. The failed READ never ended its
       // record, so the message owes the line end first.
