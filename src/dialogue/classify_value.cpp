@@ -67,14 +67,18 @@ bool find_class(ClassSearch& search, const float& value, std::int32_t& class_ind
 
   // Subtle: when each class begins exactly where the one before it ends, at most one class
   // holds the value, so the first class of the search from class 1 upwards is the last one
-  // whose lower edge is not above the value; halving finds it. The value must still lie below
-  // that class's upper edge. A value that is not a number passes neither test.
+  // whose lower edge is not above the value. The width gives a first guess, which the edges
+  // then correct. The value must still lie below that class's upper edge. A value that is not
+  // a number passes neither test.
   const double v = value;
-  const double* first = edges.lower.data() + 1;
-  const auto k = std::upper_bound(first, first + class_count, v) - first;  // the class number
-  if (k == 0 || !(v >= edges.lower[static_cast<std::size_t>(k)] && v < edges.upper[static_cast<std::size_t>(k)]))
-    return false;
-  search.running_edge = static_cast<float>(edges.lower[static_cast<std::size_t>(k)]);
+  if (class_count < 1 || !(v >= edges.lower[1])) return false;
+  const auto count = static_cast<std::size_t>(class_count);
+  const double guess = (v - edges.lower[1]) / static_cast<double>(class_width);
+  std::size_t k = guess >= static_cast<double>(count - 1) ? count : static_cast<std::size_t>(guess) + 1;
+  while (k > 1 && v < edges.lower[k]) --k;
+  while (k < count && v >= edges.lower[k + 1]) ++k;
+  if (!(v < edges.upper[k])) return false;
+  search.running_edge = static_cast<float>(edges.lower[k]);
   class_index = static_cast<std::int32_t>(k);
   return true;
 }
