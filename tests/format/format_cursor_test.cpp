@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,12 @@ struct WalkCase {
   Use use;
   const char* expected;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+  static constexpr const char* USES[] = {"read", "read BLANK=ZERO", "write", "terminal write"};
+  *os << c.format << " with " << c.items << (c.items == 1 ? " item, " : " items, ")
+      << USES[static_cast<int>(c.use)];
+}
 
 class FormatCursorWalk : public testing::TestWithParam<WalkCase> {};
 

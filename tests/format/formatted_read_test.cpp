@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_text.h"
 #include "format/format_program.h"
 #include "format/formatted_statements.h"
 #include "platform/test_platform.h"
@@ -71,6 +72,10 @@ struct EditCase {
   std::uint64_t bits;
   IoStatus status;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.format << " on " << case_text::quoted(c.record) << " " << case_text::type_name(c.type);
+}
 
 class FormattedReadEdit : public FormattedReadTest,
                           public ::testing::WithParamInterface<EditCase> {};
@@ -169,6 +174,10 @@ struct TextCase {
   IoStatus status;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << c.format << " on " << case_text::quoted(c.record) << " a" << c.length;
+}
+
 class FormattedReadText : public FormattedReadTest,
                           public ::testing::WithParamInterface<TextCase> {};
 
@@ -218,6 +227,10 @@ struct TwoFieldCase {
   float first;
   float second;
 };
+
+void PrintTo(const TwoFieldCase& c, std::ostream* os) {
+  *os << c.format << " on " << case_text::quoted(c.record);
+}
 
 class FormattedReadTwoFields : public FormattedReadTest,
                                public ::testing::WithParamInterface<TwoFieldCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_text.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +16,8 @@ struct IntegerCase {
   std::string_view text;
   std::int32_t value;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << case_text::quoted(c.text); }
 
 class IntegerFromText : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -41,6 +45,8 @@ struct IntegerErrorCase {
   std::string_view text;
   int error;
 };
+
+void PrintTo(const IntegerErrorCase& c, std::ostream* os) { *os << case_text::quoted(c.text); }
 
 class IntegerFromTextError : public ::testing::TestWithParam<IntegerErrorCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_text.h"
+
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,11 @@ struct FieldCase {
   std::string_view stored;
   std::int32_t taken;  // characters taken from the record (the position afterwards)
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  static constexpr const char* RULES[] = {"BN", "BZ", "Z"};
+  *os << case_text::quoted(c.record) << " w" << c.w << " " << RULES[static_cast<int>(c.rule)];
+}
 
 class NumericFieldOrdinary : public ::testing::TestWithParam<FieldCase> {};
 
@@ -99,6 +106,10 @@ struct TabbedCase {
   std::string_view stored;  // "!" for run-time error 6408
   std::int32_t taken;
 };
+
+void PrintTo(const TabbedCase& c, std::ostream* os) {
+  *os << case_text::quoted(c.record) << " w" << c.w << (c.reread ? " after a re-read" : "");
+}
 
 class NumericFieldTabbed : public ::testing::TestWithParam<TabbedCase> {};
 

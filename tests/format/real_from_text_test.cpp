@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_text.h"
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -18,6 +20,10 @@ struct RealCase {
   RealStatus status;
   std::uint64_t bits;  // of the value; only checked when the status is Valid
 };
+
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << case_text::quoted(c.text) << " d" << c.d << " k" << c.k;
+}
 
 class RealFromText : public ::testing::TestWithParam<RealCase> {};
 

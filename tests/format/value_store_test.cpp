@@ -10,6 +10,7 @@
 #include <limits>
 #include <string_view>
 
+#include "case_text.h"
 #include "units/run_time_error.h"
 
 namespace temphist {
@@ -31,6 +32,8 @@ struct FloatStoreCase {
   std::uint32_t bits;
   int error;
 };
+
+void PrintTo(const FloatStoreCase& c, std::ostream* os) { *os << case_text::quoted(c.text); }
 
 class StoreRealFloat : public ::testing::TestWithParam<FloatStoreCase> {};
 
@@ -116,6 +119,10 @@ struct IntegerStoreCase {
   std::int32_t value;
   int error;
 };
+
+void PrintTo(const IntegerStoreCase& c, std::ostream* os) {
+  *os << case_text::type_name(c.type) << " " << c.value;
+}
 
 class StoreInteger : public ::testing::TestWithParam<IntegerStoreCase> {};
 
