@@ -43,10 +43,10 @@ int probe_read_list(Platform& platform, const ProbeType& type, std::int32_t coun
     }
     if (status == STATUS_END) break;
     // A failed statement that did not move skips the rest of its record, so the probe never
-    // reads the same characters for ever; when that skip meets the end of the file, the
-    // failed statement's line was the last.
+    // reads the same characters for ever; when that skip meets the end of the file or fails
+    // itself, the failed statement's line was the last.
     if (status != STATUS_OK && unit_position(rt, PROBE_UNIT) == before) {
-      if (ListRead(rt, UnitRef::of(PROBE_UNIT), choices).finish() == STATUS_END) break;
+      if (ListRead(rt, UnitRef::of(PROBE_UNIT), choices).finish() != STATUS_OK) break;
     }
   }
   write_all(platform, output);

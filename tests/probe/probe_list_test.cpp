@@ -23,8 +23,10 @@ std::string slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Runs fmtprobe with the arguments and the bytes on standard input.
-ProbeRun run_probe(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs fmtprobe with the arguments and the bytes on standard input (or, when `stdin_path` is
+// given, that path opened for reading). A probe still running after five seconds is killed.
+ProbeRun run_probe(const std::vector<std::string>& args, const std::string& input = "",
+                   const char* stdin_path = nullptr) {
   char dir_template[] = "/tmp/thplXXXXXX";
   const std::string dir = mkdtemp(dir_template);
   const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
@@ -32,7 +34,8 @@ ProbeRun run_probe(const std::vector<std::string>& args, const std::string& inpu
   ProbeRun run;
   pid_t pid = fork();
   if (pid == 0) {
-    int fd_in = open(in.c_str(), O_RDONLY);
+    alarm(5);
+    int fd_in = open(stdin_path != nullptr ? stdin_path : in.c_str(), O_RDONLY);
     int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd_in, 0);
@@ -79,6 +82,14 @@ TEST(ProbeReadList, StatementsUntilEndOfFile) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
   }
+}
+
+TEST(ProbeReadList, StatementThatCannotReadEndsTheProbe) {
+  // Standard input that refuses every read (a directory): the READ fails where it began, and so
+  // does skipping its record; that failed statement's line is the last.
+  ProbeRun run = run_probe({"read", "*", "i4"}, "", "/");
+  EXPECT_EQ(run.out, "6500 0\n");
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(ProbeWriteList, OneStatementToStandardOutput) {
