@@ -34,14 +34,19 @@ void begin_write(Runtime& rt) {
       // From input to output: the file is cut at the position reached, and the bytes ahead of
       // that position in the buffer are written again where they were read.
       std::int64_t position = u.logical_position();
-      u.set(FlagWriting);
+      // Subtle: an LF added after a last line without line end is not in the file, so the
+      // buffer's first byte lies that much nearer the end; written again, the LF stays.
+      std::int64_t ahead = position - u.buffer_start();
       Platform& platform = rt.platform();
-      FileError cut = cut_file(platform, u.handle, position);
+      // A file opened for reading only cannot be cut: it is read-only to this unit. A failed
+      // cut leaves the unit in input mode where it stands.
+      FileError cut = u.mode == 1 ? FileError::AccessDenied : cut_file(platform, u.handle, position);
       if (cut == FileError::AccessDenied) rt.raise(6421);
       if (cut == FileError::DeviceFull) rt.raise(6422);
+      u.set(FlagWriting);
       std::int64_t end = platform.seek(u.handle, 0, Whence::End);
       if (end >= 0) {
-        std::int64_t start = end - u.next_index;
+        std::int64_t start = end - ahead;
         platform.seek(u.handle, start, Whence::Start);
         u.buffer_position = start;
       }
