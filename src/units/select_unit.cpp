@@ -7,11 +7,11 @@ void select_unit(Runtime& rt, std::int16_t number, bool list_directed, bool has_
   IoUnit* unit = find_unit(rt, number, c.kind);
   if (unit == nullptr) {
     // Implicit connection: a READ opens an existing file, a WRITE opens or creates one, under a
-    // name from the command line or from the user. It runs as an OPEN: a failure reports the
-    // name being opened.
+    // name from the command line or from the user. Asking for the name is still part of the
+    // READ or WRITE; the connection itself runs as an OPEN, whose failure reports the name
+    // being opened.
     StatementKind kind = c.kind;
     bool reading = kind == StatementKind::Read;
-    c.kind = StatementKind::Open;
     c.opening = true;
     c.opening_name.clear();
     UnitTable& t = rt.units();
@@ -20,6 +20,7 @@ void select_unit(Runtime& rt, std::int16_t number, bool list_directed, bool has_
     t.name_area.clear();
     ask_file_name(rt, number);
     c.opening_name = t.name_area;
+    c.kind = StatementKind::Open;
     connect_unit(rt, number, UnitKind::SequentialFormatted);
     c.opening = false;
     c.kind = kind;
