@@ -43,9 +43,11 @@ void close_all_units(Runtime& rt) {
     try {
       close_unit(rt, number, Disposition::Default);
     } catch (const RunTimeError& error) {
-      // A failure while closing at the end is reported like any other, naming the file.
+      // A failure while closing at the end is reported like any other, with the text of the
+      // last statement but naming the file being closed.
       c.status_wanted = false;
       c.end_wanted = false;
+      c.opening = false;
       c.unit = t.slots[i].unit ? t.slots[i].unit.get() : c.unit;
       rt.fail(error);
     }

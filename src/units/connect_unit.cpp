@@ -93,6 +93,8 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
   OpenParameters& p = t.parameters;
 
   std::optional<int> device = device_handle(rt);
+  // A device is opened under its name without the extension, and a report names it so.
+  if (device && rt.context().opening) rt.context().opening_name = t.name_area;
   std::int32_t buffer_size = p.block_size;
   if (device) {
     if (kind == UnitKind::SequentialFormatted) {

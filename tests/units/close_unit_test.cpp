@@ -1,0 +1,59 @@
+// Closing at the end of the program: devices keep their handles and get their last line end,
+// files get their pending output, and a failure while closing is reported once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/runtime_fixture.h"
+
+namespace temphist::testing {
+namespace {
+
+class CloseUnits : public RuntimeTest {};
+
+TEST_F(CloseUnits, DeviceUnitsShowTheirRecordsAndEndTheLastLineAtTheEnd) {
+  start();
+  ASSERT_EQ(open(13, "PRN.DAT"), 0);
+  ASSERT_EQ(open(14, "err"), 0);
+  ASSERT_EQ(open(15, "NUL.INF"), 0);
+  for (std::int16_t unit : {13, 14, 15}) {
+    EXPECT_EQ(write(unit, " one"), 0);
+    EXPECT_EQ(write(unit, "0two"), 0);
+  }
+  EXPECT_EQ(expect_exit([&] { rt->stop_statement(); }), 0);
+  EXPECT_EQ(platform.output_text(PRINTER_HANDLE), "one\r\n\r\ntwo\r\n");
+  EXPECT_EQ(platform.stderr_text(), "one\r\n\r\ntwo\r\n");
+  EXPECT_EQ(platform.stdout_text(), "Stop - Program terminated.\r\n");
+}
+
+TEST_F(CloseUnits, AFullDeviceWhileClosingIsReportedForTheUnitBeingClosed) {
+  struct Case {
+    const char* name;
+    bool open_last;  // the last statement before STOP is an OPEN
+    const char* kind_text;
+  };
+  const Case cases[] = {{"after a WRITE", false, ": WRITE("}, {"after an OPEN", true, ": OPEN("}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuntimeSession s;
+    s.start();
+    ASSERT_EQ(s.open(11, s.dir.file("T.BND"), "NEW"), 0);
+    ASSERT_EQ(s.open(12, s.dir.file("I.INF")), 0);
+    s.write(11, " table");
+    s.write(12, " info");
+    if (c.open_last) {
+      ASSERT_EQ(s.open(13, s.dir.file("X.TXT")), 0);
+    }
+    // Room for the first file's pending record only.
+    s.platform.device_full_after(8);
+    EXPECT_EQ(s.expect_exit([&] { s.rt->stop_statement(); }), 1);
+    EXPECT_EQ(s.platform.stderr_text(), "\r\nrun-time error F6422" + std::string(c.kind_text) +
+                                            s.dir.file("I.INF") + ")\r\n- no space left on device\r\n");
+    EXPECT_EQ(s.platform.stdout_text(), "Stop - Program terminated.\r\n");
+    EXPECT_EQ(contents_of(s.dir.file("T.BND")), " table\r\n");
+    EXPECT_EQ(s.platform.open_file_count(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace temphist::testing
