@@ -269,11 +269,32 @@ TEST_F(FormattedReadTest, AFailedReadLeavesTheFileAfterTheCharactersTaken) {
   EXPECT_EQ(rest, "next     ");
 }
 
-TEST_F(FormattedReadTest, AMismatchBeforeAnyCharacterLeavesThePosition) {
-  open_data("12345\r\n");
-  std::int32_t number = 0;
-  EXPECT_EQ(read("(F5.1)", Item::of(number)), 6207);
-  EXPECT_EQ(position(), 0);
+// An INTEGER or LOGICAL item fails before any character is read; a REAL item takes its field
+// first, so the next READ starts after it.
+TEST_F(FormattedReadTest, WhereAMismatchLeavesTheFile) {
+  struct Case {
+    std::string_view format;
+    ItemType type;
+    IoStatus status;
+    std::int64_t position;
+  };
+  const Case cases[] = {
+      {"(F5.1)", ItemType::Integer4, 6207, 0},
+      {"(I2)", ItemType::Logical4, 6208, 0},
+      {"(F2.0)", ItemType::Character, 6205, 0},
+      {"(I5)", ItemType::Real4, 6206, 5},
+      {"(L2)", ItemType::Real8, 6206, 2},
+      {"(F1.0,I3)", ItemType::Complex8, 6206, 4},
+  };
+  for (const Case& c : cases) {
+    open_data("1234567\r\n");
+    unsigned char bytes[16] = {};
+    const Item item = c.type == ItemType::Character ? Item::text(reinterpret_cast<char*>(bytes), 4)
+                                                    : Item::array(bytes, c.type, 1);
+    EXPECT_EQ(read(c.format, item), c.status) << c.format;
+    EXPECT_EQ(position(), c.position) << c.format;
+    close_unit(rt_, DATA, Disposition::Keep);
+  }
 }
 
 TEST_F(FormattedReadTest, TheEndElementCarriesOutItsSkipBeforeTheMismatch) {

@@ -86,6 +86,7 @@ TEST(RealText, FixedForm) {
       {0x80000000, F(6, 2), ".00"},      // -0.0 has a positive sign
       {0x00000000, F(5, 0), "0."},       // no digit either side: a single 0
       {0x3ECCCCCD, F(5, 0), "0."},       // 0.4
+      {0xBECCCCCD, F(5, 0), "-0."},      // -0.4: the single 0 keeps the minus sign
       {0x3F19999A, F(5, 0), "1."},       // 0.6 rounds into a new leading digit
       {0x3BA3D70A, F(6, 2), ".00"},      // 0.005 as a 32-bit float lies below the half
       {0x40490FD0, F(15, 10), "3.1415900000"},  // only 7 digits are kept for a 32-bit value
