@@ -32,7 +32,7 @@ void end_input_record(Runtime& rt) {
     case UnitKind::Internal:
       break;  // one variable, one record: the position stays
     case UnitKind::Terminal:
-      if (rt.platform().is_terminal(u.handle)) {
+      if (rt.platform().is_terminal(STDIN_HANDLE)) {
         // A READ that took nothing still waits for one typed line; the rest of a typed line
         // is lost.
         if (u.next_index == 0) next_char(rt);

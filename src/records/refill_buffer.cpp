@@ -59,7 +59,9 @@ int refill_buffer(Runtime& rt) {
   }
   if (u.is_terminal()) {
     Platform& platform = rt.platform();
-    if (n == u.buffer_size && u.buffer[n - 1] != LF && platform.is_terminal(u.handle)) {
+    // Only a typed line (standard input a terminal) can overflow the buffer; a redirected
+    // line longer than the buffer is read on in the next block.
+    if (n == u.buffer_size && u.buffer[n - 1] != LF && platform.is_terminal(STDIN_HANDLE)) {
       // The rest of the overlong typed line is dropped, never taken as the next answer.
       char rest[TERMINAL_BUFFER_SIZE];
       for (;;) {

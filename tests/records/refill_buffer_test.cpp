@@ -107,5 +107,22 @@ TEST_F(FileRecords, EndOfFileWithNeitherChoiceEndsTheProgramWithTheReport) {
                                         ")\r\n- end of file encountered\r\n");
 }
 
+TEST_F(FileRecords, AnOverlongLineOnADeviceIs6407OnlyWhenStandardInputIsATerminal) {
+  for (bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal ? "standard input a terminal" : "standard input redirected");
+    RuntimeSession s;
+    s.platform.set_terminal(STDIN_HANDLE, terminal);
+    s.platform.set_input(AUX_HANDLE, std::string(200, '7') + "\nnext\n");
+    s.start();
+    ASSERT_EQ(s.open(13, "AUX.DAT"), 0);
+    std::string text;
+    EXPECT_EQ(s.read(13, text), terminal ? 6407 : 0);
+    if (!terminal) {
+      EXPECT_EQ(text, std::string(200, '7'));
+    }
+    EXPECT_EQ(s.read(13), "next");
+  }
+}
+
 }  // namespace
 }  // namespace temphist::testing
