@@ -105,5 +105,42 @@ TEST_P(ConsoleRecords, StopEndsThePendingLineAndLeavesAnEmptyLine) {
   EXPECT_EQ(platform.stderr_text(), "");
 }
 
+TEST_P(ConsoleRecords, ARecordLongerThanTheBufferShowsWholeAfterItsCarriageControl) {
+  for (std::size_t length : {131u, 132u, 133u, 264u, 265u}) {
+    SCOPED_TRACE(length);
+    RuntimeSession s;
+    s.platform.set_terminal(STDIN_HANDLE, GetParam());
+    s.platform.set_terminal(STDOUT_HANDLE, GetParam());
+    s.start();
+    std::string record = " ";
+    for (std::size_t i = 1; i < length; ++i) record += static_cast<char>('a' + i % 26);
+    s.write(CONSOLE_UNIT, record);
+    s.write(CONSOLE_UNIT, " next");
+    EXPECT_EQ(s.platform.stdout_text(), record.substr(1) + "\r\nnext");
+  }
+}
+
+TEST_P(ConsoleRecords, ALineWhoseLastCharacterIsCtrlZIsAnEndOfFile) {
+  struct Case {
+    std::string line;
+    bool end;
+  };
+  const Case cases[] = {
+      {"abc\x1a\r\n", true}, {"abc\x1a\n", true},
+      {"a\x1a" "b\r\n", false}, {"\x1a" "b\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RuntimeSession s;
+    s.platform.set_terminal(STDIN_HANDLE, GetParam());
+    s.platform.set_terminal(STDOUT_HANDLE, GetParam());
+    s.platform.set_input(c.line + "after\n");
+    s.start();
+    std::string text;
+    EXPECT_EQ(s.read(CONSOLE_UNIT, text), c.end ? STATUS_END : 0);
+    EXPECT_EQ(s.read(CONSOLE_UNIT), "after");
+  }
+}
+
 }  // namespace
 }  // namespace temphist::testing
