@@ -23,20 +23,29 @@ constexpr std::int16_t DATA = 10;
 constexpr std::int32_t SENTINEL = 12345;
 constexpr float FLOAT_SENTINEL = -999.0f;
 
-enum class Source { File, Console };
+// Console: lines typed at a terminal; Piped: the console's standard input and output redirected,
+// as when the answers come from a script.
+enum class Source { File, Console, Piped };
 
 std::string source_name(const testing::TestParamInfo<Source>& info) {
-  return info.param == Source::File ? "File" : "Console";
+  switch (info.param) {
+    case Source::File:
+      return "File";
+    case Source::Console:
+      return "Console";
+    case Source::Piped:
+      return "Piped";
+  }
+  return "";
 }
 
-// The same input as a data file on unit 10 or as lines typed on the console (standard input
-// and output terminals).
+// The same input as a data file on unit 10 or as console lines, typed or piped.
 class ListInput {
  public:
   ListInput(Source source, const std::string& bytes) : source_(source) {
-    if (source == Source::Console) {
-      platform_.set_terminal(STDIN_HANDLE, true);
-      platform_.set_terminal(STDOUT_HANDLE, true);
+    if (source != Source::File) {
+      platform_.set_terminal(STDIN_HANDLE, source == Source::Console);
+      platform_.set_terminal(STDOUT_HANDLE, source == Source::Console);
       platform_.set_input(bytes);
       rt_ = std::make_unique<Runtime>(platform_);
       return;
@@ -57,7 +66,7 @@ class ListInput {
   }
 
   Runtime& rt() { return *rt_; }
-  UnitRef unit() const { return source_ == Source::Console ? UnitRef::console() : UnitRef::of(DATA); }
+  UnitRef unit() const { return source_ == Source::File ? UnitRef::of(DATA) : UnitRef::console(); }
   // A READ with a status and the end of file wanted.
   ListRead read() { return ListRead(*rt_, unit(), {.status_wanted = true, .end_wanted = true}); }
 
@@ -84,7 +93,8 @@ IoStatus read_fifth(ListInput& in, float& value) {
 }
 
 class ListReadSources : public testing::TestWithParam<Source> {};
-INSTANTIATE_TEST_SUITE_P(BothSources, ListReadSources, testing::Values(Source::File, Source::Console), source_name);
+INSTANTIATE_TEST_SUITE_P(AllSources, ListReadSources, testing::Values(Source::File, Source::Console, Source::Piped),
+                         source_name);
 
 struct AnswerRow {
   const char* line;
@@ -210,6 +220,8 @@ TEST(ListReadValues, SeparatorsNullsAndRepeats) {
       {"3*4/", {4, 4, 4, S, S}},
       {"2*,5 6 7", {S, S, 5, 6, 7}},
       {"9 2* 8 7", {9, S, S, 8, 7}},
+      // After ‹r*› a comma ends the null values, even after a blank.
+      {"9 2*,8 7", {9, S, S, 8, 7}},
       {"7*9", {9, 9, 9, 9, 9}},
       // A repeat count of 1 is a repeat like any other: ‹1* › is one null value.
       {"1* 5 6 7 8", {S, 5, 6, 7, 8}},
@@ -225,6 +237,9 @@ TEST(ListReadValues, SeparatorsNullsAndRepeats) {
       {"1,\r\n,3 4 5", {1, S, 3, 4, 5}},
       {"1 ,\r\n3 4 5 6", {1, 3, 4, 5, 6}},
       {"1\r\n\r\n2\r\n3 4\r\n5", {1, 2, 3, 4, 5}},
+      // A CR alone ends the record too; the rest of the line up to its LF goes with it.
+      {"1 2\r3 4\r\n5 6 7", {1, 2, 5, 6, 7}},
+      {"1 2\n3\n\n4 5", {1, 2, 3, 4, 5}},
       {"1 2 3 4 5x", {1, 2, 3, 4, S}, 6101},
   };
   for (const ArrayRow& row : rows) {
@@ -280,6 +295,13 @@ TEST(ListReadValues, RestOfRecordIsSkippedUnlessTheValueEndedIt) {
   EXPECT_EQ(value, 7);
   EXPECT_EQ(read_integer(in, value), 0);
   EXPECT_EQ(value, 8);
+  // The first value ended its record, the second is ended by a comma: the rest of the second
+  // record ("3") is skipped.
+  ListInput two(Source::File, "1\r\n2,3\r\n4\r\n");
+  std::int32_t a = S, b = S;
+  EXPECT_EQ(two.read().items({Item::of(a), Item::of(b)}).finish(), 0);
+  EXPECT_EQ(read_integer(two, value), 0);
+  EXPECT_EQ(value, 4);
 }
 
 TEST(ListReadValues, ConsoleReadAlwaysEndsItsRecord) {
@@ -359,6 +381,8 @@ TEST(ListReadValues, QuotedStrings) {
       {"  'x'", "x       ", 0},
       {"abc", "########", 6505},
       {"(1,2)", "########", 6505},
+      // An apostrophe after the first character is part of a plain value.
+      {"x'y'", "########", 6505},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
@@ -379,12 +403,15 @@ TEST(ListReadValues, StringEndsAtTheCharacterAfterItsApostrophe) {
     EXPECT_EQ(a.view(), "ab");
     EXPECT_EQ(b.view(), "cd");
   }
-  // A string that ends its line leaves the line end to end the record.
-  ListInput in(Source::File, "'ab'\r\n'cd'\r\n");
-  FixedText<2> a("##"), b("##");
-  EXPECT_EQ(in.read().item(a.item()).finish(), 0);
-  EXPECT_EQ(in.read().item(b.item()).finish(), 0);
-  EXPECT_EQ(b.view(), "cd");
+  // A string that ends its line leaves the line end to end the record: the CR after it is
+  // taken, an LF is given back.
+  for (const char* input : {"'ab'\r\n'cd'\r\n", "'ab'\n'cd'\n"}) {
+    ListInput in(Source::File, input);
+    FixedText<2> a("##"), b("##");
+    EXPECT_EQ(in.read().item(a.item()).finish(), 0);
+    EXPECT_EQ(in.read().item(b.item()).finish(), 0);
+    EXPECT_EQ(b.view(), "cd");
+  }
 }
 
 TEST(ListReadValues, Complex) {
@@ -411,6 +438,12 @@ TEST(ListReadValues, Complex) {
     EXPECT_EQ(c[0], row.re);
     EXPECT_EQ(c[1], row.im);
   }
+  // A closing parenthesis ends the value as a blank would: the comma after it makes no null.
+  ListInput pair(Source::File, "(1,2) ,(3,4)\r\n");
+  float two[4] = {};
+  EXPECT_EQ(pair.read().item(Item::array(two, ItemType::Complex8, 2)).finish(), 0);
+  EXPECT_EQ(two[2], 3.0f);
+  EXPECT_EQ(two[3], 4.0f);
   ListInput in(Source::File, "2*(1.25D1,-0.1)\r\n");
   double c[4] = {};
   EXPECT_EQ(in.read().item(Item::array(c, ItemType::Complex16, 2)).finish(), 0);
