@@ -122,6 +122,15 @@ TEST_F(Open, BlankNameTakesTheCommandLineArgumentsThenAsks) {
   EXPECT_EQ(platform.stdout_text(), "give the file name please ---> \r\n" + question + question + question);
 }
 
+TEST_F(Open, TheRestOfAnOverlongAnswerIsNeverTakenAsTheNextName) {
+  create_file(dir.file("NEXT.DAT"), "n\n");
+  platform.set_input(std::string(150, 'x') + "\r\n" + dir.file("NEXT.DAT") + "\r\n");
+  start();
+  EXPECT_EQ(open(10, "", "OLD"), 6416);
+  EXPECT_EQ(open(10, "", "OLD"), 0);
+  EXPECT_EQ(read(10), "n");
+}
+
 TEST_F(Open, BlankNameAtTheEndOfInputEndsTheProgramAsAnEndOfFile) {
   start();
   EXPECT_EQ(expect_exit([&] { open(10, " ", "OLD"); }), 1);

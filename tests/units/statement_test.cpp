@@ -78,6 +78,12 @@ TEST(StatementReport, LayoutForEveryStatementKindAndNumber) {
          open_statement(*s.rt, 12, {}, "PRN.BND");
        },
        "\r\nrun-time error F6413: OPEN(PRN)\r\n- file already connected to a different unit\r\n"},
+      {"BACKSPACE of a unit opened on the console",
+       [](RuntimeSession& s) {
+         open_statement(*s.rt, 13, {}, "Con.dat");
+         backspace_statement(*s.rt, 13);
+       },
+       "\r\nrun-time error F6400: BACKSPACE(CON)\r\n- BACKSPACE illegal on terminal device\r\n"},
       {"a device opened with an extension is named without it",
        [](RuntimeSession& s) {
          open_statement(*s.rt, 11, {}, "prn.dat");
