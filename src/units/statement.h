@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "units/io_unit.h"
 #include "units/runtime.h"
@@ -45,6 +46,9 @@ class Statement {
       part();
     } catch (const RunTimeError& error) {
       status_ = rt_.fail(error);
+      failed_ = true;
+    } catch (const std::bad_alloc&) {
+      status_ = rt_.fail(RunTimeError{6700});  // "heap space limit exceeded"
       failed_ = true;
     }
   }
