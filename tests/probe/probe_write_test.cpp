@@ -85,6 +85,8 @@ TEST(ProbeWrite, OneStatementToStandardOutput) {
 TEST(ProbeWrite, OutputFollowsWhatStandardOutputHeldBefore) {
   ProbeRun run = run_probe({"(I3)", "i4", "1"}, "before\n");
   EXPECT_EQ(run.out, "before\n  1\r\n");
+  run = run_probe({"*", "i4", "1"}, "before\n");
+  EXPECT_EQ(run.out, "before\n           1\r\n");
 }
 
 TEST(ProbeWrite, StatusAfterTheRecordsWrittenSoFar) {
