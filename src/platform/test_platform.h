@@ -34,6 +34,9 @@ class TestPlatform final : public Platform {
   // Faults. Opens (existing or new) of `name`, or of every name when it is empty, fail with
   // `cause`; a cause of None takes the fault for that name away again.
   void fail_opens(FileError cause, std::string name_or_empty_for_all);
+  // Opens of existing files that ask for this access fail with AccessDenied, as for a
+  // read-only file (whoever runs the tests).
+  void deny_access(Access access, bool deny) { denied_[static_cast<int>(access)] = deny; }
   // File writes beyond `bytes` more bytes in total write nothing and fail with DeviceFull.
   void device_full_after(std::int64_t bytes);
   // File reads fail (count -1, cause Other) while refused.
@@ -82,6 +85,7 @@ class TestPlatform final : public Platform {
   std::vector<std::pair<std::string, FileError>> open_faults_;
   std::optional<std::int64_t> write_room_;
   bool refuse_reads_ = false;
+  std::array<bool, 3> denied_{};
   FileError truncate_fault_ = FileError::None;
   std::optional<int> exit_code_;
   std::set<int> open_files_;

@@ -51,6 +51,29 @@ TEST_F(Open, AReadOnlyFileOpensThroughTheReadOnlyAttempt) {
   EXPECT_EQ(read(10), "x");
 }
 
+TEST_F(Open, WithoutAModeTheAttemptsAreReadWriteThenReadThenWrite) {
+  create_file(dir.file("RO.DAT"), "x\n");
+  create_file(dir.file("WO.DAT"), "");
+  create_file(dir.file("GIVEN.DAT"), "");
+  platform.deny_access(Access::ReadWrite, true);
+  start();
+  // A file that may only be read opens through the read-only attempt, and reading works.
+  platform.deny_access(Access::Read, false);
+  EXPECT_EQ(open(10, dir.file("RO.DAT"), "OLD"), 0);
+  EXPECT_EQ(read(10), "x");
+  // One that may only be written opens through the third attempt.
+  platform.deny_access(Access::Read, true);
+  EXPECT_EQ(open(11, dir.file("WO.DAT"), "OLD"), 0);
+  EXPECT_EQ(write(11, " y", false, {true, false}), 0);
+  // A mode that is given is not changed: the failure is the answer.
+  EXPECT_EQ(open_statement(*rt, 12, {true, false}, dir.file("GIVEN.DAT"),
+                           {OpenSpecifier::keyword(Specifier::Mode, "READWRITE")}),
+            6414);
+  // When every attempt fails, the last one's cause decides.
+  platform.deny_access(Access::Write, true);
+  EXPECT_EQ(open(13, dir.file("GIVEN.DAT"), "OLD"), 6414);
+}
+
 TEST_F(Open, WithoutStatusWantedAFailureIsReportedAndTheProgramEnds) {
   platform.fail_opens(FileError::AccessDenied, "");
   start();
