@@ -91,7 +91,9 @@ class FormatProgram {
     constant_ = other.constant_;
     size_ = other.size_;
     heap_ = std::move(other.heap_);
-    if (!heap_ && constant_.empty()) std::copy_n(other.inline_.begin(), size_, inline_.begin());
+    // The whole inline array is copied: a fixed-size copy is cheaper than one of
+    // size_ bytes; the bytes past size_ are never read.
+    if (!heap_ && constant_.empty()) inline_ = other.inline_;
     other.constant_ = {};
     other.size_ = 0;
   }

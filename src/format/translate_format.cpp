@@ -139,8 +139,7 @@ class Encoder {
   // stands for a character of its own.
   static constexpr std::size_t capacity_for(std::size_t length) { return 2 * length + 8; }
 
-  explicit Encoder(std::size_t length)
-      : bytes_(program_.prepare(capacity_for(length))), out_(bytes_) {}
+  explicit Encoder(std::uint8_t* bytes) : bytes_(bytes), out_(bytes) {}
 
   std::size_t position() const { return static_cast<std::size_t>(out_ - bytes_); }
   void byte(std::uint8_t b) { *out_++ = b; }
@@ -167,26 +166,23 @@ class Encoder {
     bytes_[at] = static_cast<std::uint8_t>(bytes_[at] + (1u << OPERAND_SHIFT));
   }
   void cut(std::size_t at) { out_ = bytes_ + at; }
-  FormatProgram take() {
-    program_.finish(position());
-    return std::move(program_);
-  }
 
  private:
-  FormatProgram program_;
   std::uint8_t* bytes_;
   std::uint8_t* out_;
 };
 
 class Translator {
  public:
-  Translator(const char* text, std::size_t length) : in_(text, length), out_(length) {}
+  Translator(const char* text, std::size_t length, std::uint8_t* bytes)
+      : in_(text, length), out_(bytes) {}
 
-  FormatProgram run() {
+  // Writes the program and returns its length in bytes.
+  std::size_t run() {
     if (in_.kind() != Tok::Left) {
       out_.code(ElementCode::Error);
       out_.word(LEFT_PARENTHESIS_EXPECTED);
-      return out_.take();
+      return out_.position();
     }
     in_.advance();
     bool after_item = false;  // false right after a left parenthesis
@@ -207,7 +203,7 @@ class Translator {
       if (finished_) break;
       after_item = !group_opened_;
     }
-    return out_.take();
+    return out_.position();
   }
 
  private:
@@ -486,11 +482,16 @@ class Translator {
 }  // namespace
 
 FormatProgram translate_format(const char* text, std::uint16_t length) {
+  // The program is built where the caller receives it.
+  FormatProgram program;
+  std::uint8_t* bytes = nullptr;
   try {
-    return Translator(text, length).run();
+    bytes = program.prepare(Encoder::capacity_for(length));
   } catch (const std::bad_alloc&) {
     throw RunTimeError{6700};
   }
+  program.finish(Translator(text, length, bytes).run());
+  return program;
 }
 
 }  // namespace temphist
