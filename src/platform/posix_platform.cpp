@@ -88,6 +88,9 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
   // A write to a closed pipe fails like any other write (and is lost unreported) instead of
   // ending the process.
   ::signal(SIGPIPE, SIG_IGN);
+  struct stat output {};
+  gather_ = ::isatty(STDOUT_HANDLE) == 1 ||
+            (::fstat(STDOUT_HANDLE, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
 }
 
@@ -176,7 +179,7 @@ void PosixPlatform::flush_output() {
 }
 
 TransferResult PosixPlatform::write(int handle, const void* data, std::size_t count) {
-  if (handle != STDOUT_HANDLE) {
+  if (handle != STDOUT_HANDLE || !gather_) {
     flush_output();
     return write_now(handle, data, count);
   }

@@ -15,9 +15,11 @@ inline constexpr int FIRST_FILE_HANDLE = 5;
 // Maps an errno value to the cause the unit layer reports.
 FileError file_error_from_errno(int error_number);
 
-// Standard output is collected and written in larger pieces: before any read, before any
-// other handle is written, when much has gathered or some time has passed, and at exit. The
-// bytes are the same; only the number of system calls changes.
+// Standard output on a terminal or a pipe is collected and written in larger pieces: before any
+// read of a device, before any other handle is written, when much has gathered or some time has
+// passed, and at exit. The bytes are the same; only the number of system calls changes. On a
+// file or another device every write goes out at once, so that a full device is reported by the
+// statement that met it.
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
@@ -46,6 +48,7 @@ class PosixPlatform final : public Platform {
   TransferResult write_now(int handle, const void* data, std::size_t count);
 
   std::vector<std::string> arguments_;
+  bool gather_ = false;           // standard output is a terminal or a pipe
   std::string gathered_;          // standard output not yet written
   std::int64_t gathered_since_ = 0;  // monotonic nanoseconds of the oldest gathered byte
 };
