@@ -342,7 +342,7 @@ class Translator {
     }
   }
 
-  std::uint16_t data_item(Tok kind, std::int32_t repeat, bool has_repeat) {
+  [[gnu::always_inline]] std::uint16_t data_item(Tok kind, std::int32_t repeat, bool has_repeat) {
     data_seen_ = true;
     in_.advance();
     std::size_t at = out_.position();
