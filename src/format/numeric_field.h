@@ -86,13 +86,13 @@ inline void gather(FieldBuffer& field, std::int32_t& stored, int c, CharClass ki
   }
 }
 
-// Whether any of the eight bytes of a word is a CR or an LF.
-inline bool word_has_line_end(std::uint64_t word) {
+// Whether any of the eight bytes of a word may be a CR or an LF: true whenever one of them is
+// below CR + 1 (so a tab also stops the eight-at-a-time scan, and the bytes are then looked at
+// one by one); false only when none of them is a line end.
+inline bool word_may_have_line_end(std::uint64_t word) {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highs = 0x8080808080808080;
-  const std::uint64_t lf = word ^ (ones * LF);
-  const std::uint64_t cr = word ^ (ones * CR);
-  return (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs;
+  return ((word - ones * (CR + 1)) & ~word & highs) != 0;
 }
 
 // The column moves on by `count` characters taken in tab mode; the furthest column follows.
@@ -147,7 +147,7 @@ inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
       for (; i + 8 <= span; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, at + i, sizeof word);
-        if (field_detail::word_has_line_end(word)) break;
+        if (field_detail::word_may_have_line_end(word)) break;
       }
       while (i < span && !field_detail::is_line_end(static_cast<unsigned char>(at[i]))) ++i;
       u.next_index += static_cast<std::int32_t>(i);
