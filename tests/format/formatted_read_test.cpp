@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Real, FormattedReadEdit, ::testing::Values(
     EditCase{"(27X,F5.1)", PAD27 + "  -3.", R4, 0xC0400000, 0},
     EditCase{"(27X,F5.1)", PAD27 + "     ", R4, 0, 0},
     EditCase{"(27X,F5.1)", std::string(20, '.'), R4, 0, 0},  // the field lies past the line end
+    EditCase{"(27X,F5.1)", "\t" + std::string(26, '.') + " 12.5", R4, 0x41480000, 0},  // a tab is skipped
+    EditCase{"(27X,F5.1)", "\t" + std::string(11, '.'), R4, 0, 0},  // and the line end after it stops
     EditCase{"(T28,F5.1)", PAD27 + " 12.5", R4, 0x41480000, 0},
     EditCase{"(F5.1)", "125", R4, 0x41480000, 0},             // implied point
     EditCase{"(F5.1)", "12.5E1", R4, S4, 6103},               // only ‹12.5E› is taken

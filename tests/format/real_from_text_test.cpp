@@ -75,6 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"1\xE9", 0, 0, BAD, 0}, RealCase{"..5", 0, 0, IND, 0},
                       RealCase{"-..5", 0, 0, IND, 0}, RealCase{"..", 0, 0, IND, 0}));
 
+// Plain fields on both sides of 15 digits and of the exactly held powers of ten.
+INSTANTIATE_TEST_SUITE_P(
+    PlainFields, RealFromText,
+    ::testing::Values(RealCase{"123456789012345", 0, 0, V, 0x42DC12218377DE40},
+                      RealCase{"-0.00000000000001", 0, 0, V, 0xBD06849B86A12B9B},  // 15 digits
+                      RealCase{"0.000000000000001", 0, 0, V, 0x3CD203AF9EE75616},  // 16 digits
+                      RealCase{".1234567890123456", 0, 0, V, 0x3FBF9ADD3746F659},
+                      RealCase{"1", 22, 0, V, 0x3B5E392010175EE6},
+                      RealCase{"1", 20, 3, V, 0x3B282DB34012B251},  // 1E-23
+                      RealCase{"-000", 1, 0, V, 0}, RealCase{"1..", 0, 0, BAD, 0}));
+
 INSTANTIATE_TEST_SUITE_P(Zero, RealFromText,
                          ::testing::Values(RealCase{"", 1, 0, V, 0}, RealCase{"-", 1, 0, V, 0},
                                            RealCase{".", 1, 0, V, 0},
