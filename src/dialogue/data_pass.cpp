@@ -56,15 +56,18 @@ void run_data_pass(Runtime& rt, RunState& s) {
   s.error_count = 0;
   s.progress_count = 1;
   const bool free_format = s.free_format();
+  // No statement of the pass connects or closes a unit, so the data unit stays the same object.
+  const IoUnit* data = connected_unit(rt, DATA_UNIT);
+  auto position = [data] { return data == nullptr ? std::int64_t{-1} : data->logical_position(); };
   for (;;) {
     ++s.line_count;
-    const std::int64_t start = unit_position(rt, DATA_UNIT);
+    const std::int64_t start = position();
     IoStatus status = free_format ? read_free_format(rt, s) : read_typed_format(rt, s);
     if (status < 0) return;
     if (status > 0) {
       // When the line had to be passed over and the file ends there, this READ was the final
       // one, not an error.
-      if (unit_position(rt, DATA_UNIT) == start && !pass_over_line(rt)) return;
+      if (position() == start && !pass_over_line(rt)) return;
       ++s.error_count;
       continue;
     }

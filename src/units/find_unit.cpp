@@ -42,10 +42,14 @@ IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind) {
   return console_unit(t, kind != StatementKind::Write);
 }
 
-std::int64_t unit_position(Runtime& rt, std::int16_t number) {
+const IoUnit* connected_unit(Runtime& rt, std::int16_t number) {
   int slot = rt.units().slot_of(number);
-  if (slot == 0) return -1;
-  return rt.units().slots[slot].unit->logical_position();
+  return slot == 0 ? nullptr : rt.units().slots[slot].unit.get();
+}
+
+std::int64_t unit_position(Runtime& rt, std::int16_t number) {
+  const IoUnit* unit = connected_unit(rt, number);
+  return unit == nullptr ? -1 : unit->logical_position();
 }
 
 }  // namespace temphist

@@ -40,6 +40,10 @@ void connect_standard_handle(Runtime& rt, std::int16_t number, int handle, std::
 // The file offset of the next byte a unit number would take or write, or -1 when the number is
 // not connected. The program uses it to tell a READ that failed without moving.
 std::int64_t unit_position(Runtime& rt, std::int16_t number);
+// The unit entered in the table under a number (not the console units a unit opened on the
+// console device uses), or nullptr when the number is not connected. It stays the same object
+// while the number stays connected, so its logical position can be asked for again cheaply.
+const IoUnit* connected_unit(Runtime& rt, std::int16_t number);
 
 enum class Disposition : std::uint8_t { Default, Delete, Keep };
 void close_unit(Runtime& rt, std::int16_t number, Disposition disposition);
