@@ -3,18 +3,14 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/process_runner.h"
+
 namespace temphist::testing {
 
-struct ProgramRun {
-  std::string out;  // standard output (on a pseudo-terminal: everything the program wrote)
-  std::string err;  // standard error (empty on a pseudo-terminal)
-  int exit_code = -1;
-  bool timed_out = false;
-};
+using ProgramRun = ProcessRun;
 
 // Standard input is a pipe holding `input`, then its end.
 ProgramRun run_piped(const std::filesystem::path& directory, const std::string& input,
@@ -24,11 +20,5 @@ ProgramRun run_piped(const std::filesystem::path& directory, const std::string& 
 // so the transcript holds exactly the bytes the program wrote. `input` is queued as typed lines
 // (a Ctrl-D at the start of a line is the end of input).
 ProgramRun run_on_terminal(const std::filesystem::path& directory, const std::string& input);
-
-// A fresh empty directory under the system's temporary directory.
-std::filesystem::path make_temporary_directory();
-
-std::optional<std::string> read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace temphist::testing

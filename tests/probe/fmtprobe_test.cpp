@@ -1,50 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
+
+#include "support/process_runner.h"
 
 namespace {
 
-struct ProbeRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using temphist::testing::ProcessRun;
 
 // Runs fmtprobe with the arguments and empty standard input.
-ProbeRun fmtprobe(std::initializer_list<std::string> args) {
-  const std::string base = ::testing::TempDir() + "fmtprobe_" + std::to_string(::getpid());
-  std::string command = quoted(FMTPROBE_BINARY);
-  for (const std::string& a : args) command += " " + quoted(a);
-  command += " </dev/null >" + base + ".out 2>" + base + ".err";
-  int status = std::system(command.c_str());
-  ProbeRun run;
-  if (status != -1 && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.out = slurp(base + ".out");
-  run.err = slurp(base + ".err");
-  std::remove((base + ".out").c_str());
-  std::remove((base + ".err").c_str());
-  return run;
+ProcessRun fmtprobe(std::initializer_list<std::string> args) {
+  return temphist::testing::run_process(FMTPROBE_BINARY,
+                                        {.arguments = args, .input_path = "/dev/null"});
 }
 
 TEST(Fmtprobe, TranslatePrintsTheProgramInHex) {
@@ -60,7 +28,7 @@ TEST(Fmtprobe, TranslatePrintsTheProgramInHex) {
       {"", "1F D5 03\n"},
   };
   for (const Case& c : cases) {
-    ProbeRun run = fmtprobe({"translate", c.format});
+    ProcessRun run = fmtprobe({"translate", c.format});
     EXPECT_EQ(run.exit_code, 0) << c.format;
     EXPECT_EQ(run.out, c.line) << c.format;
     EXPECT_EQ(run.err, "") << c.format;
@@ -82,7 +50,7 @@ TEST(Fmtprobe, UsageErrorsExitWithCode2) {
       {"write", "(I5)", "i4", "12x"},
   };
   for (const auto& args : cases) {
-    ProbeRun run = fmtprobe(args);
+    ProcessRun run = fmtprobe(args);
     std::string shown;
     for (const std::string& a : args) shown += " " + a;
     EXPECT_EQ(run.exit_code, 2) << shown;

@@ -1,60 +1,28 @@
 // fmtprobe's list-directed forms, run as a user runs them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/process_runner.h"
+
 namespace {
 
-struct ProbeRun {
-  std::string out;
-  std::string err;
-  int exit_code = -1;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using temphist::testing::ProcessRun;
 
 // Runs fmtprobe with the arguments and the bytes on standard input (or, when `stdin_path` is
 // given, that path opened for reading). A probe still running after five seconds is killed.
-ProbeRun run_probe(const std::vector<std::string>& args, const std::string& input = "",
-                   const char* stdin_path = nullptr) {
-  char dir_template[] = "/tmp/thplXXXXXX";
-  const std::string dir = mkdtemp(dir_template);
-  const std::string in = dir + "/in", out = dir + "/out", err = dir + "/err";
-  std::ofstream(in, std::ios::binary) << input;
-  ProbeRun run;
-  pid_t pid = fork();
-  if (pid == 0) {
-    alarm(5);
-    int fd_in = open(stdin_path != nullptr ? stdin_path : in.c_str(), O_RDONLY);
-    int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd_in, 0);
-    dup2(fd_out, 1);
-    dup2(fd_err, 2);
-    std::vector<char*> argv{const_cast<char*>(FMTPROBE_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(FMTPROBE_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = slurp(out);
-  run.err = slurp(err);
-  for (const std::string& path : {in, out, err}) unlink(path.c_str());
-  rmdir(dir.c_str());
-  return run;
+ProcessRun run_probe(const std::vector<std::string>& args, const std::string& input = "",
+                     const char* stdin_path = nullptr) {
+  std::optional<std::filesystem::path> input_path;
+  if (stdin_path != nullptr) input_path = stdin_path;
+  return temphist::testing::run_process(FMTPROBE_BINARY, {.arguments = args,
+                                                          .input = input,
+                                                          .input_path = input_path,
+                                                          .time_limit = std::chrono::seconds(5)});
 }
 
 TEST(ProbeReadList, StatementsUntilEndOfFile) {
@@ -77,7 +45,7 @@ TEST(ProbeReadList, StatementsUntilEndOfFile) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
-    ProbeRun run = run_probe(row.args, row.input);
+    ProcessRun run = run_probe(row.args, row.input);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
@@ -87,7 +55,7 @@ TEST(ProbeReadList, StatementsUntilEndOfFile) {
 TEST(ProbeReadList, StatementThatCannotReadEndsTheProbe) {
   // Standard input that refuses every read (a directory): the READ fails where it began, and so
   // does skipping its record; that failed statement's line is the last.
-  ProbeRun run = run_probe({"read", "*", "i4"}, "", "/");
+  ProcessRun run = run_probe({"read", "*", "i4"}, "", "/");
   EXPECT_EQ(run.out, "6500 0\n");
   EXPECT_EQ(run.exit_code, 0);
 }
@@ -106,21 +74,21 @@ TEST(ProbeWriteList, OneStatementToStandardOutput) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args[3]);
-    ProbeRun run = run_probe(row.args);
+    ProcessRun run = run_probe(row.args);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
   }
   // Records longer than 79 columns are split, each new one beginning with a blank.
   std::string text(85, 'x');
-  ProbeRun run = run_probe({"write", "*", "a85", text});
+  ProcessRun run = run_probe({"write", "*", "a85", text});
   std::string expected = " ";
   expected.append(text, 0, 79).append("\r\n ").append(text, 79).append("\r\n");
   EXPECT_EQ(run.out, expected);
 }
 
 TEST(ProbeWriteList, ValueThatDoesNotFitIsAUsageError) {
-  ProbeRun run = run_probe({"write", "*", "i4", "12", "x"});
+  ProcessRun run = run_probe({"write", "*", "i4", "12", "x"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err, "");

@@ -1,49 +1,19 @@
 // fmtprobe read FORMAT TYPE [COUNT], run as a program with data on standard input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/process_runner.h"
+
 namespace {
 
-struct ProbeRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
+using temphist::testing::ProcessRun;
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string shell_quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-ProbeRun probe_read(const std::vector<std::string>& args, const std::string& input) {
-  const std::string base = ::testing::TempDir() + "probe_read_" + std::to_string(::getpid());
-  std::ofstream(base + ".in", std::ios::binary) << input;
-  std::string command = shell_quoted(FMTPROBE_BINARY) + " read";
-  for (const std::string& arg : args) command += " " + shell_quoted(arg);
-  command += " <" + base + ".in >" + base + ".out 2>" + base + ".err";
-  const int status = std::system(command.c_str());
-  ProbeRun run;
-  if (status != -1 && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.out = file_text(base + ".out");
-  run.err = file_text(base + ".err");
-  for (const char* suffix : {".in", ".out", ".err"}) std::remove((base + suffix).c_str());
-  return run;
+ProcessRun probe_read(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> arguments{"read"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  return temphist::testing::run_process(FMTPROBE_BINARY, {.arguments = arguments, .input = input});
 }
 
 struct ProbeCase {
@@ -56,7 +26,7 @@ class ProbeRead : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(ProbeRead, PrintsEachStatementsStatusAndValues) {
   const ProbeCase& c = GetParam();
-  const ProbeRun run = probe_read(c.args, c.input);
+  const ProcessRun run = probe_read(c.args, c.input);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, "");
@@ -95,7 +65,7 @@ TEST(ProbeReadUsage, BadArgumentsExitWithCode2) {
       {"(F5.1)", "r4", "2x"},
   };
   for (const auto& args : cases) {
-    const ProbeRun run = probe_read(args, "  1.5\n");
+    const ProcessRun run = probe_read(args, "  1.5\n");
     EXPECT_EQ(run.exit_code, 2) << args[1];
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err, "");

@@ -1,59 +1,23 @@
 // fmtprobe write FORMAT TYPE VALUE..., run as a user runs it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/process_runner.h"
+
 namespace {
 
-struct ProbeRun {
-  std::string out;
-  std::string err;
-  int exit_code = -1;
-};
+using temphist::testing::ProcessRun;
 
-std::string slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Runs fmtprobe with the arguments, standard output and error going to files; `already` stands
-// in the output file before the probe starts.
-ProbeRun run_probe(const std::vector<std::string>& args, const std::string& already = "") {
-  char dir_template[] = "/tmp/thpwXXXXXX";
-  const std::string dir = mkdtemp(dir_template);
-  const std::string out = dir + "/out", err = dir + "/err";
-  ProbeRun run;
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd_in = open("/dev/null", O_RDONLY);
-    int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd_in, 0);
-    dup2(fd_out, 1);
-    dup2(fd_err, 2);
-    if (!already.empty() && write(1, already.data(), already.size()) < 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(FMTPROBE_BINARY), const_cast<char*>("write")};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(FMTPROBE_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = slurp(out);
-  run.err = slurp(err);
-  unlink(out.c_str());
-  unlink(err.c_str());
-  rmdir(dir.c_str());
-  return run;
+// Runs fmtprobe write with the arguments, standard output and error going to files; `already`
+// stands in the output file before the probe starts.
+ProcessRun run_probe(const std::vector<std::string>& args, const std::string& already = "") {
+  std::vector<std::string> arguments{"write"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  return temphist::testing::run_process(
+      FMTPROBE_BINARY,
+      {.arguments = arguments, .input_path = "/dev/null", .output_before = already});
 }
 
 TEST(ProbeWrite, OneStatementToStandardOutput) {
@@ -75,7 +39,7 @@ TEST(ProbeWrite, OneStatementToStandardOutput) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args[0]);
-    ProbeRun run = run_probe(row.args);
+    ProcessRun run = run_probe(row.args);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
@@ -83,7 +47,7 @@ TEST(ProbeWrite, OneStatementToStandardOutput) {
 }
 
 TEST(ProbeWrite, OutputFollowsWhatStandardOutputHeldBefore) {
-  ProbeRun run = run_probe({"(I3)", "i4", "1"}, "before\n");
+  ProcessRun run = run_probe({"(I3)", "i4", "1"}, "before\n");
   EXPECT_EQ(run.out, "before\n  1\r\n");
   run = run_probe({"*", "i4", "1"}, "before\n");
   EXPECT_EQ(run.out, "before\n           1\r\n");
@@ -104,7 +68,7 @@ TEST(ProbeWrite, StatusAfterTheRecordsWrittenSoFar) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args[0]);
-    ProbeRun run = run_probe(row.args);
+    ProcessRun run = run_probe(row.args);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(run.exit_code, 0);
@@ -121,7 +85,7 @@ TEST(ProbeWrite, UsageErrors) {
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
-    ProbeRun run = run_probe(args);
+    ProcessRun run = run_probe(args);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err, "");
