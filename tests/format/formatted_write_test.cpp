@@ -9,6 +9,7 @@
 
 #include "format/format_program.h"
 #include "format/formatted_statements.h"
+#include "format/written_text.h"
 #include "platform/test_platform.h"
 #include "support/runtime_fixture.h"
 #include "units/runtime.h"
@@ -17,23 +18,9 @@
 namespace temphist {
 namespace {
 
-constexpr std::int16_t OUT = 1;
-const std::string CRLF = "\r\n";
-
-// The bytes one formatted WRITE (status wanted) puts on standard output, written as a
-// sequential file; a failure appends "<status N>" after what reached the file.
-std::string written(std::string_view format, std::initializer_list<Item> items) {
-  TestPlatform platform;
-  Runtime rt(platform);
-  connect_standard_handle(rt, OUT, STDOUT_HANDLE, "stdout");
-  FormattedWrite write(rt, UnitRef::of(OUT), translate_format(format), {.status_wanted = true});
-  for (const Item& item : items) write.item(item);
-  const IoStatus status = write.finish();
-  close_all_units(rt);
-  std::string text = platform.stdout_text();
-  if (status != STATUS_OK) text += "<status " + std::to_string(status) + ">";
-  return text;
-}
+using testing::CRLF;
+using testing::OUT;
+using testing::written;
 
 Item logical(std::int32_t& v) { return {&v, ItemType::Logical4, 4, 1}; }
 Item complex8(float (&parts)[2]) { return Item::array(parts, ItemType::Complex8, 1); }

@@ -6,31 +6,15 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "format/format_program.h"
-#include "format/formatted_statements.h"
-#include "platform/test_platform.h"
-#include "units/unit_operations.h"
+#include "format/written_text.h"
+#include "records/item.h"
 
 namespace temphist {
 namespace {
 
-constexpr std::int16_t OUT = 1;
-const std::string CRLF = "\r\n";
-
-std::string written(std::string_view format, std::initializer_list<Item> items = {}) {
-  TestPlatform platform;
-  Runtime rt(platform);
-  connect_standard_handle(rt, OUT, STDOUT_HANDLE, "stdout");
-  FormattedWrite write(rt, UnitRef::of(OUT), translate_format(format), {.status_wanted = true});
-  for (const Item& item : items) write.item(item);
-  const IoStatus status = write.finish();
-  close_all_units(rt);
-  std::string text = platform.stdout_text();
-  if (status != STATUS_OK) text += "<status " + std::to_string(status) + ">";
-  return text;
-}
+using testing::CRLF;
+using testing::written;
 
 TEST(OutputPositioning, MovesToTheLeftOverwriteTheRecord) {
   std::int32_t n12345 = 12345;
