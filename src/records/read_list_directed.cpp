@@ -70,6 +70,52 @@ inline void scan_ordinary(IoUnit& u, ListScanState& s) {
   s.value_length = length;
 }
 
+// The usual value, a plain one that stands whole in the buffer: the blanks before it are passed
+// over, and when its characters run up to a blank, a tab, a comma, a slash or the end of its
+// record, it is taken at once with that separator, just as the character-by-character scan below
+// would take it. Anything else is left to that scan, from the first character after the blanks.
+// True when the value was taken.
+inline bool take_plain_value(Runtime& rt, IoUnit& u, ListScanState& s) {
+  const char* buffer = u.buffer;
+  const std::int32_t last = u.last_index;
+  std::int32_t i = u.next_index;
+  while (i <= last && (buffer[i] == BLANK || buffer[i] == TAB)) ++i;
+  const std::int32_t start = i;
+  u.next_index = start;
+  // The characters are kept as they are passed; a value longer than the buffer holds stops at
+  // an ordinary character and is left to the scan below.
+  const std::int32_t limit = last + 1 - start < VALUE_LIMIT ? last + 1 : start + VALUE_LIMIT;
+  char* value = s.value;
+  while (i < limit && !SPECIAL[static_cast<unsigned char>(buffer[i])]) *value++ = buffer[i++];
+  const std::int32_t length = i - start;
+  if (i > last || length == 0) return false;
+  const char end = buffer[i];
+  switch (end) {
+    case BLANK:
+    case TAB:
+      s.last_separator = BLANK;
+      u.next_index = i + 1;
+      break;
+    case ',':
+    case '/':
+      s.last_separator = end;
+      u.next_index = i + 1;
+      break;
+    case CR:
+    case LF:
+      // The record end ends the value and counts as its blank; the record is ended now.
+      u.next_index = i;
+      end_input_record(rt);
+      s.last_separator = BLANK;
+      s.record_ended = true;
+      break;
+    default:
+      return false;
+  }
+  s.value_length = static_cast<std::uint16_t>(length);
+  return true;
+}
+
 // Reads the next value into the value buffer and notes the character that ended it.
 void read_value(Runtime& rt, ListScanState& s) {
   s.scan_mode = ScanMode::Plain;
@@ -78,6 +124,8 @@ void read_value(Runtime& rt, ListScanState& s) {
   s.repeat_read = false;
   s.too_long = false;
   IoUnit& unit = rt.unit();
+  if (take_plain_value(rt, unit, s)) [[likely]]
+    return;
   for (;;) {
     if (s.scan_mode != ScanMode::Quoted) scan_ordinary(unit, s);
     int c = next_char(rt);

@@ -497,6 +497,24 @@ TEST(ListReadValues, ValueLongerThanTheBufferFailsAsItsKind) {
   EXPECT_EQ(value, 8);
 }
 
+TEST(ListReadValues, ValueBufferHoldsExactlyTwoHundredFiftyFiveCharacters) {
+  // 254 zeros and a one is the integer 1; one zero more no longer fits. Each value stands whole
+  // inside the file's first block, ended by a blank, a comma and a line end in turn.
+  const std::string fits = std::string(254, '0') + "1";
+  const std::string too_long = "0" + fits;
+  for (const char* end : {" ", ",", "\r\n"}) {
+    SCOPED_TRACE(testing::Message() << "ended by " << static_cast<int>(end[0]));
+    ListInput in(Source::File, fits + end + too_long + end + "7\r\n");
+    std::int32_t a = S, b = S;
+    EXPECT_EQ(in.read().item(Item::of(a)).item(Item::of(b)).finish(), 6101);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, S);
+    std::int32_t value = S;
+    EXPECT_EQ(read_integer(in, value), 0);
+    EXPECT_EQ(value, 7);
+  }
+}
+
 TEST(ListReadValues, ValueAcrossBufferRefills) {
   // Values cut by the 1024-byte blocks of the file read as whole values.
   std::string data;
