@@ -17,61 +17,12 @@ constexpr RealResult invalid() {
   return {0.0, RealStatus::Invalid};
 }
 
-// Powers of ten that a 64-bit float holds exactly.
-constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::int64_t EXACT_POWER_MAX = 22;
-constexpr std::uint64_t EXACT_MANTISSA_MAX = std::uint64_t{1} << 53;
-
-// The usual field: an optional sign, at most 15 digits and at most one point, no exponent.
-// Every digit after the point moves the value down a place, a leading zero included, and the
-// digits fit the exact mantissa. False when the text is anything else; the full conversion
-// then decides.
-inline bool convert_plain(const char* p, const char* end, std::int32_t d, std::int32_t k,
-                          RealResult& result) {
-  constexpr std::size_t PLAIN_DIGITS = 15;
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
-    ++p;
-  }
-  if (static_cast<std::size_t>(end - p) > PLAIN_DIGITS + 1) return false;
-  std::uint64_t mantissa = 0;
-  std::int64_t shift = 0;
-  bool point = false;
-  std::size_t digit_count = 0;
-  for (; p != end; ++p) {
-    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
-    if (digit < 10) {
-      mantissa = mantissa * 10 + digit;
-      shift -= point ? 1 : 0;
-      ++digit_count;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  if (digit_count > PLAIN_DIGITS) return false;
-  // Subtle: without a significant digit the value is +0, whatever the sign.
-  if (mantissa == 0) {
-    result = {0.0, RealStatus::Valid};
-    return true;
-  }
-  if (!point) shift -= d;
-  shift -= k;
-  if (shift < -EXACT_POWER_MAX || shift > EXACT_POWER_MAX) return false;
-  const double m = static_cast<double>(mantissa);
-  const double value = shift < 0 ? m / EXACT_POWERS[-shift] : m * EXACT_POWERS[shift];
-  result = {negative ? -value : value, RealStatus::Valid};
-  return true;
-}
-
 }  // namespace
 
-RealResult real_from_text(const char* chars, std::size_t count, std::int32_t d, std::int32_t k) {
-  if (RealResult plain; convert_plain(chars, chars + count, d, k, plain)) return plain;
+RealResult real_from_text_general(const char* chars, std::size_t count, std::int32_t d, std::int32_t k) {
+  using real_detail::EXACT_MANTISSA_MAX;
+  using real_detail::EXACT_POWER_MAX;
+  using real_detail::EXACT_POWERS;
   if (count > REAL_TEXT_LIMIT) return invalid();
   const char* p = chars;
   const char* const end = chars + count;

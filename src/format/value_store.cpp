@@ -16,24 +16,19 @@ inline void store_bytes(void* destination, T value) {
 
 }  // namespace
 
-void store_real(void* destination, ItemType part_type, const RealResult& result) {
-  switch (result.status) {
+void raise_real_status(RealStatus status) {
+  switch (status) {
     case RealStatus::Indefinite:
       throw RunTimeError{6102};
     case RealStatus::Invalid:
       throw RunTimeError{6103};
-    case RealStatus::Overflow:
+    default:
       throw RunTimeError{6104};
-    case RealStatus::Valid:
-      break;
   }
-  if (part_type == ItemType::Real8 || part_type == ItemType::Complex16) {
-    store_bytes(destination, result.value);
-    return;
-  }
-  // Subtle: the 32-bit range is checked on the 64-bit value before it is rounded to a float.
-  if (result.value < -REAL4_LIMIT || result.value > REAL4_LIMIT) throw RunTimeError{6104};
-  store_bytes(destination, static_cast<float>(result.value));
+}
+
+void raise_real4_overflow() {
+  throw RunTimeError{6104};
 }
 
 void store_integer(void* destination, ItemType type, std::int32_t value) {
