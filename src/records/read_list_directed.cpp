@@ -116,16 +116,9 @@ inline bool take_plain_value(Runtime& rt, IoUnit& u, ListScanState& s) {
   return true;
 }
 
-// Reads the next value into the value buffer and notes the character that ended it.
-void read_value(Runtime& rt, ListScanState& s) {
-  s.scan_mode = ScanMode::Plain;
-  s.comma_at = -1;
-  s.value_length = 0;
-  s.repeat_read = false;
-  s.too_long = false;
+// Reads a value character by character from where take_plain_value left the unit.
+void scan_value(Runtime& rt, ListScanState& s) {
   IoUnit& unit = rt.unit();
-  if (take_plain_value(rt, unit, s)) [[likely]]
-    return;
   for (;;) {
     if (s.scan_mode != ScanMode::Quoted) scan_ordinary(unit, s);
     int c = next_char(rt);
@@ -213,6 +206,17 @@ void read_value(Runtime& rt, ListScanState& s) {
   }
 }
 
+// Reads the next value into the value buffer and notes the character that ended it.
+inline void read_value(Runtime& rt, ListScanState& s) {
+  s.scan_mode = ScanMode::Plain;
+  s.comma_at = -1;
+  s.value_length = 0;
+  s.repeat_read = false;
+  s.too_long = false;
+  if (!take_plain_value(rt, rt.unit(), s)) [[unlikely]]
+    scan_value(rt, s);
+}
+
 // The part type of a REAL or COMPLEX item.
 constexpr ItemType part_type_of(ItemType type) {
   return (type == ItemType::Real8 || type == ItemType::Complex16) ? ItemType::Real8 : ItemType::Real4;
@@ -267,7 +271,7 @@ void assign_character(Runtime& rt, const ListScanState& s, char* element, std::s
 // INTEGER, 6103 for a REAL or a COMPLEX, 6505 for a CHARACTER element; a LOGICAL element reads
 // its first characters as usual. The scan still ran to the value's separator, so the unit stands
 // where any failing value leaves it.
-void assign_value(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
+inline void assign_value(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
   if (s.value_length == 0 && !s.too_long) return;
   switch (category_of(item.type)) {
     case ItemCategory::Integer:
