@@ -5,19 +5,6 @@
 
 namespace temphist {
 
-Statement::Statement(Runtime& rt, StatementKind kind, StatementChoices choices) : rt_(rt) {
-  StatementContext& c = rt.context();
-  c.kind = kind;
-  c.status_wanted = choices.status_wanted;
-  c.end_wanted = (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
-  c.result = STATUS_OK;
-  c.unit = nullptr;
-  c.opening = false;
-  c.opening_name.clear();
-  c.end_met = false;
-  c.record = RecordState{};
-}
-
 namespace {
 
 class BackspaceStatement : public Statement {

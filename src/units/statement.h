@@ -33,8 +33,19 @@ class Statement {
   bool failed() const { return failed_; }
 
  protected:
-  // Begins the statement: kind, choices, result 0, no current unit.
-  Statement(Runtime& rt, StatementKind kind, StatementChoices choices);
+  // Begins the statement: kind, choices, result 0, no current unit. The record state is the
+  // record layer's: a READ or WRITE sets it up when it begins its transfer.
+  Statement(Runtime& rt, StatementKind kind, StatementChoices choices) : rt_(rt) {
+    StatementContext& c = rt.context();
+    c.kind = kind;
+    c.status_wanted = choices.status_wanted;
+    c.end_wanted = (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
+    c.result = STATUS_OK;
+    c.unit = nullptr;
+    c.opening = false;
+    c.opening_name.clear();
+    c.end_met = false;
+  }
   ~Statement() = default;
 
   // Runs one part (the beginning, a continuation call, the end). After a failure of an earlier
