@@ -2,7 +2,7 @@
 
 namespace temphist {
 
-void select_unit(Runtime& rt, std::int16_t number, bool list_directed, bool has_record_number) {
+void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed, bool has_record_number) {
   StatementContext& c = rt.context();
   IoUnit* unit = find_unit(rt, number, c.kind);
   if (unit == nullptr) {
