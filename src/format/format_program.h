@@ -80,6 +80,12 @@ class FormatProgram {
     return heap_.get();
   }
   void finish(std::size_t size) { size_ = size; }
+  // Gives back a run-time translation's storage; the program is empty afterwards.
+  void release() {
+    heap_.reset();
+    constant_ = {};
+    size_ = 0;
+  }
 
   std::span<const std::uint8_t> bytes() const {
     if (!constant_.empty()) return constant_;
