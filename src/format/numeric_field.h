@@ -149,6 +149,13 @@ inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
         std::memcpy(&word, at + i, sizeof word);
         if (field_detail::word_may_have_line_end(word)) break;
       }
+      // The last few characters: the eight that end the span are looked at together (some of
+      // them again) when the whole scan got that far.
+      if (i < span && i + 8 > span && span >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at + span - 8, sizeof word);
+        if (!field_detail::word_may_have_line_end(word)) i = span;
+      }
       while (i < span && !field_detail::is_line_end(static_cast<unsigned char>(at[i]))) ++i;
       u.next_index += static_cast<std::int32_t>(i);
       passed += i;

@@ -321,6 +321,24 @@ TEST_F(FormattedReadTest, TheEndElementCarriesOutItsSkipBeforeTheMismatch) {
   EXPECT_EQ(position(), line3 + 5);  // the skip stops before the line end
 }
 
+// Skips are scanned eight characters at a time, the last few of them together: every skip up
+// to 24 against every line up to 24 characters, with the line end in each place of a word.
+TEST_F(FormattedReadTest, ASkipOfAnyLengthStopsBeforeTheLineEnd) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  std::string data;
+  for (int length = 0; length <= 24; ++length)
+    for (int skip = 1; skip <= 24; ++skip) data += letters.substr(0, static_cast<std::size_t>(length)) + "\r\n";
+  open_data(data);
+  for (int length = 0; length <= 24; ++length) {
+    for (int skip = 1; skip <= 24; ++skip) {
+      SCOPED_TRACE(std::to_string(skip) + "X on a line of " + std::to_string(length));
+      char c = '#';
+      ASSERT_EQ(read("(" + std::to_string(skip) + "X,A1)", Item::text(&c, 1)), 0);
+      EXPECT_EQ(c, skip < length ? letters[static_cast<std::size_t>(skip)] : ' ');
+    }
+  }
+}
+
 TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
   open_data("  1.5");  // a last line without line end is a whole record
   float value = 0;
