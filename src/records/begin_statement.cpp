@@ -2,25 +2,18 @@
 
 namespace temphist {
 
-void begin_read(Runtime& rt) {
-  IoUnit& u = rt.unit();
-  RecordState& r = rt.record();
-  r = RecordState{};
-  if (u.kind == UnitKind::Internal) return;
-  if (u.has(FlagWriting)) {
-    if (u.is_terminal()) {
-      // A pending console line gets its end; a line left open by a prompt does not, so the
-      // answer is typed after the prompt.
-      if (!u.has(FlagRecordStarted)) send_line_control(rt, u, ' ');
-      u.clear(FlagRecordStarted);
-      u.last_index = -1;
-      u.next_index = 0;
-      u.added_bytes = 0;
-    } else {
-      flush_unit(rt, u);
-    }
+void leave_output_for_read(Runtime& rt, IoUnit& u) {
+  if (u.is_terminal()) {
+    // A pending console line gets its end; a line left open by a prompt does not, so the
+    // answer is typed after the prompt.
+    if (!u.has(FlagRecordStarted)) send_line_control(rt, u, ' ');
+    u.clear(FlagRecordStarted);
+    u.last_index = -1;
+    u.next_index = 0;
+    u.added_bytes = 0;
+  } else {
+    flush_unit(rt, u);
   }
-  r.record_start = u.logical_position();
 }
 
 void begin_write(Runtime& rt) {

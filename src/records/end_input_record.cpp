@@ -15,16 +15,7 @@ void skip_to_line_end(Runtime& rt, IoUnit& u) {
     }
     const char* start = u.buffer + u.next_index;
     const auto held = static_cast<std::size_t>(u.last_index + 1 - u.next_index);
-    // The line end usually follows within a few bytes: those are looked at one by one before
-    // the rest of the buffer is searched.
-    const std::size_t near = held < 4 ? held : 4;
-    for (std::size_t i = 0; i < near; ++i) {
-      if (start[i] == LF) {
-        u.next_index += static_cast<std::int32_t>(i) + 1;
-        return;
-      }
-    }
-    const void* found = std::memchr(start + near, LF, held - near);
+    const void* found = std::memchr(start, LF, held);
     if (found != nullptr) {
       u.next_index += static_cast<std::int32_t>(static_cast<const char*>(found) - start) + 1;
       return;
@@ -35,7 +26,7 @@ void skip_to_line_end(Runtime& rt, IoUnit& u) {
 
 }  // namespace
 
-void end_input_record(Runtime& rt) {
+void end_input_record_in_full(Runtime& rt) {
   IoUnit& u = rt.unit();
   RecordState& r = rt.record();
   switch (u.kind) {

@@ -35,8 +35,29 @@ inline void step_back(Runtime& rt) {
   if (u.next_index > 0 && u.next_index <= u.last_index + 1) --u.next_index;
 }
 
+// Finishes the current input record in full, for every kind of unit.
+void end_input_record_in_full(Runtime& rt);
+
 // Finishes the current input record: the next byte taken is the first of the next record.
-void end_input_record(Runtime& rt);
+// On a file the line end usually follows within a few bytes, already in the buffer: those are
+// looked at here, and every other case is finished in full.
+inline void end_input_record(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  if (u.kind == UnitKind::SequentialFormatted) [[likely]] {
+    const std::int32_t near = u.next_index + 4 <= u.last_index + 1 ? u.next_index + 4 : u.last_index + 1;
+    for (std::int32_t i = u.next_index; i < near; ++i) {
+      if (u.buffer[i] == LF) {
+        u.next_index = i + 1;
+        RecordState& r = rt.record();
+        r.chars_in_record = 0;
+        r.tab_column = 0;
+        r.record_start = u.logical_position();
+        return;
+      }
+    }
+  }
+  end_input_record_in_full(rt);
+}
 
 // Input positioning within the current record (the tab-aware readers): moves the position by
 // `delta` characters, going back over characters already read (re-reading the record from the
@@ -44,8 +65,19 @@ void end_input_record(Runtime& rt);
 // without passing the line end. Returns the number of characters actually moved.
 std::int32_t move_in_record(Runtime& rt, std::int32_t delta);
 
+// A READ on a unit in output mode: the pending output is ended or written out first.
+void leave_output_for_read(Runtime& rt, IoUnit& unit);
+
 // The record layer's part of the start of a READ or WRITE statement.
-void begin_read(Runtime& rt);
+inline void begin_read(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  RecordState& r = rt.record();
+  r = RecordState{};
+  if (u.kind == UnitKind::Internal) return;
+  if (u.has(FlagWriting)) [[unlikely]]
+    leave_output_for_read(rt, u);
+  r.record_start = u.logical_position();
+}
 void begin_write(Runtime& rt);
 
 // Puts the pending blanks and then `count` characters into the current output record.

@@ -1,0 +1,79 @@
+// Ending an input record on a file: everything up to and including the next LF goes with it,
+// wherever that LF lies in the buffer or beyond it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/runtime_fixture.h"
+
+namespace temphist::testing {
+namespace {
+
+// A READ that takes the first `count` characters of its record and then ends the record.
+class TakeAndEnd : public Statement {
+ public:
+  TakeAndEnd(Runtime& rt) : Statement(rt, StatementKind::Read, {true, true}) {}
+
+  IoStatus run_on(std::int16_t number, int count, std::string& taken) {
+    run([&] {
+      select_unit(rt_, number, false, false);
+      begin_read(rt_);
+      for (int i = 0; i < count; ++i) taken += static_cast<char>(next_char(rt_));
+      end_input_record(rt_);
+    });
+    return status();
+  }
+};
+
+class EndInputRecord : public RuntimeTest {
+ protected:
+  void open_data(const std::string& bytes) {
+    create_file(dir.file("DATA.DAT"), bytes);
+    start();
+    ASSERT_EQ(open(10, dir.file("DATA.DAT"), "OLD"), 0);
+  }
+  std::string take_and_end(int count) {
+    std::string taken;
+    IoStatus status = TakeAndEnd(*rt).run_on(10, count, taken);
+    return status == 0 ? taken : "<status " + std::to_string(status) + ">";
+  }
+};
+
+TEST_F(EndInputRecord, TheNextRecordStartsAfterTheLineEndWhereverItLies) {
+  // The record "a" followed by 0 to 7 further characters and CR LF, placed so that its LF falls
+  // on each byte around the end of the first 1024-byte block.
+  for (int rest = 0; rest <= 7; ++rest) {
+    for (int lf_at = 1016; lf_at <= 1032; ++lf_at) {
+      SCOPED_TRACE(::testing::Message() << rest << " characters after the one taken, LF at " << lf_at);
+      const int record_length = 1 + rest;
+      const int filler_length = lf_at - record_length - 1 - 2;  // its own CR LF, then the record's CR
+      const std::string record = "a" + std::string(static_cast<std::size_t>(rest), 'b');
+      open_data(std::string(static_cast<std::size_t>(filler_length), 'f') + "\r\n" + record + "\r\nnext\r\n");
+      EXPECT_EQ(read(10).size(), static_cast<std::size_t>(filler_length));
+      EXPECT_EQ(take_and_end(1), "a");
+      EXPECT_EQ(unit_position(*rt, 10), lf_at + 1);
+      EXPECT_EQ(read(10), "next");
+      close_all_units(*rt);
+    }
+  }
+}
+
+TEST_F(EndInputRecord, LinesEndedByCrAloneGoWithTheRecordUpToTheNextLf) {
+  open_data("a1\rb2\rc3\nnext\n\rlast\r\n");
+  EXPECT_EQ(take_and_end(1), "a");
+  EXPECT_EQ(read(10), "next");
+  // An empty record: its CR is the first character after the LF that ended "next".
+  EXPECT_EQ(take_and_end(0), "");
+  EXPECT_EQ(read(10), "<status -1>");
+}
+
+TEST_F(EndInputRecord, ALastLineWithoutLineEndEndsWithTheFile) {
+  open_data("one\r\nlast");
+  EXPECT_EQ(take_and_end(1), "o");
+  EXPECT_EQ(take_and_end(2), "la");
+  EXPECT_EQ(unit_position(*rt, 10), 9);
+  EXPECT_EQ(take_and_end(0), "<status -1>");
+}
+
+}  // namespace
+}  // namespace temphist::testing
