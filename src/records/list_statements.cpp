@@ -29,11 +29,6 @@ ListRead::ListRead(Runtime& rt, UnitRef unit, StatementChoices choices)
   });
 }
 
-ListRead& ListRead::item(const Item& item) {
-  run([&] { read_list_directed(rt_, state_, item); });
-  return *this;
-}
-
 ListRead& ListRead::items(std::initializer_list<Item> items) {
   run([&] {
     for (const Item& item : items) read_list_directed(rt_, state_, item);

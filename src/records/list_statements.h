@@ -5,6 +5,7 @@
 
 #include "records/item.h"
 #include "records/list_scan_state.h"
+#include "records/read_list_directed.h"
 #include "units/statement.h"
 
 namespace temphist {
@@ -12,7 +13,12 @@ namespace temphist {
 class ListRead : public Statement {
  public:
   ListRead(Runtime& rt, UnitRef unit, StatementChoices choices = {});
-  ListRead& item(const Item& item);
+  // One continuation call: the elements of one item. Inline, as the data pass makes one call
+  // for every value of a line.
+  ListRead& item(const Item& item) {
+    run([&] { read_list_directed(rt_, state_, item); });
+    return *this;
+  }
   ListRead& items(std::initializer_list<Item> items);
   IoStatus finish();
 
