@@ -164,8 +164,9 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
 
 // The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
 // the descriptor be one of them.
-void read_real(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descriptor,
-               char* item, ItemType part_type) {
+[[gnu::always_inline]] inline void read_real(Runtime& rt, const FormatCursor& cursor,
+                                             const EditDescriptor& descriptor, char* item,
+                                             ItemType part_type) {
   FieldBuffer field;
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));

@@ -241,8 +241,9 @@ inline std::int32_t read_numeric_field_tabbed(Runtime& rt, FieldBuffer& field, s
 
 // Gathers a numeric field of width w into the field buffer and returns the count stored, by the
 // ordinary reader or, once the statement is in tab mode, by the tab-aware one.
-inline std::int32_t read_numeric_field(Runtime& rt, FieldBuffer& field, std::int32_t w,
-                                       BlankRule rule) {
+// It is built into each editor, so that the field stays with the conversion that follows.
+[[gnu::always_inline]] inline std::int32_t read_numeric_field(Runtime& rt, FieldBuffer& field,
+                                                              std::int32_t w, BlankRule rule) {
   if (rt.record().tab_mode) [[unlikely]]
     return read_numeric_field_tabbed(rt, field, w, rule);
   return read_numeric_field_ordinary(rt, field, w, rule);
