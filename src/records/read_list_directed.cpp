@@ -222,7 +222,7 @@ constexpr ItemType part_type_of(ItemType type) {
   return (type == ItemType::Real8 || type == ItemType::Complex16) ? ItemType::Real8 : ItemType::Real4;
 }
 
-void assign_real(Runtime& rt, const ListScanState& s, char* element, ItemType type) {
+inline void assign_real(Runtime& rt, const ListScanState& s, char* element, ItemType type) {
   if (s.scan_mode != ScanMode::Plain) rt.raise(6504);
   if (s.too_long) rt.raise(6103);
   // No implied decimal digits and no scale factor: the value means what it says.
