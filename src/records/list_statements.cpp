@@ -7,26 +7,9 @@
 
 namespace temphist {
 
-namespace {
-
-// The unit part of the beginning: list-directed transfer needs a console or a file unit.
-void select_list_unit(Runtime& rt, const UnitRef& unit) {
-  if (unit.is_internal()) {
-    select_internal_unit(rt, unit.internal, unit.internal_length, /*list_directed=*/true);
-    rt.raise(6201);
-    return;
-  }
-  select_unit(rt, unit.number, /*list_directed=*/true, /*has_record_number=*/false);
-}
-
-}  // namespace
-
-ListRead::ListRead(Runtime& rt, UnitRef unit, StatementChoices choices)
-    : Statement(rt, StatementKind::Read, choices) {
-  run([&] {
-    select_list_unit(rt_, unit);
-    begin_read(rt_);
-  });
+void refuse_internal_list_unit(Runtime& rt, const UnitRef& unit) {
+  select_internal_unit(rt, unit.internal, unit.internal_length, /*list_directed=*/true);
+  rt.raise(6201);
 }
 
 ListRead& ListRead::items(std::initializer_list<Item> items) {
@@ -34,14 +17,6 @@ ListRead& ListRead::items(std::initializer_list<Item> items) {
     for (const Item& item : items) read_list_directed(rt_, state_, item);
   });
   return *this;
-}
-
-IoStatus ListRead::finish() {
-  if (!finished_) {
-    finished_ = true;
-    run([&] { end_list_read(rt_, state_); });
-  }
-  return status();
 }
 
 ListWrite::ListWrite(Runtime& rt, UnitRef unit, StatementChoices choices)

@@ -312,9 +312,4 @@ void read_list_directed(Runtime& rt, ListScanState& state, const Item& item) {
   }
 }
 
-void end_list_read(Runtime& rt, ListScanState& state) {
-  if (!state.record_ended) end_input_record(rt);
-  state.repeat_left = 0;
-}
-
 }  // namespace temphist

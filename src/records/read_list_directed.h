@@ -4,6 +4,7 @@
 
 #include "records/item.h"
 #include "records/list_scan_state.h"
+#include "records/record_io.h"
 #include "units/runtime.h"
 
 namespace temphist {
@@ -12,6 +13,9 @@ namespace temphist {
 void read_list_directed(Runtime& rt, ListScanState& state, const Item& item);
 // The end of the item list of the statement: the rest of the current record is skipped unless
 // the last value's record end already ended it; a pending repeat is dropped.
-void end_list_read(Runtime& rt, ListScanState& state);
+inline void end_list_read(Runtime& rt, ListScanState& state) {
+  if (!state.record_ended) end_input_record(rt);
+  state.repeat_left = 0;
+}
 
 }  // namespace temphist
