@@ -57,7 +57,7 @@ void FormatCursor::new_record() {
   record_.tab_column = 0;
 }
 
-void FormatCursor::move_to(ElementCode code, std::int32_t n) {
+inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
   const std::uint32_t furthest = record_.chars_in_record;
   const std::int64_t column = record_.tab_mode ? record_.tab_column : furthest;
   const std::uint16_t effective = column16(column + record_.pending_move + record_.pending_blanks);
@@ -120,9 +120,17 @@ const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
     const std::uint8_t code_byte = bytes[at++];
     const auto code = static_cast<ElementCode>(code_byte & CODE_MASK);
     const std::int32_t repeat = (code_byte & REPEAT_BIT) != 0 ? read_number(bytes, at) : 0;
-    std::int32_t operand[3] = {0, 1, 2};
+    // The operands: w, d and e of a data descriptor, the count of a position; those not
+    // stored are 0, 1 and 2.
     const int operand_count = code_byte >> OPERAND_SHIFT;
-    for (int i = 0; i < operand_count; ++i) operand[i] = read_number(bytes, at);
+    std::int32_t operand[3] = {0, 1, 2};
+    if (operand_count > 0) {
+      operand[0] = read_number(bytes, at);
+      if (operand_count > 1) {
+        operand[1] = read_number(bytes, at);
+        if (operand_count > 2) operand[2] = read_number(bytes, at);
+      }
+    }
 
     switch (code) {
       case ElementCode::Literal: {
