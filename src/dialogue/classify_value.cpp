@@ -43,9 +43,9 @@ bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_
   return false;
 }
 
-bool find_class(ClassSearch& search, const float& value, std::int32_t& class_index,
-                const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
-                std::int32_t& class_count) {
+bool find_class_in_full(ClassSearch& search, const float& value, std::int32_t& class_index,
+                        const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
+                        std::int32_t& class_count) {
   if (!(search.class_count_ready > 0.0f)) {
     // Subtle: the count is taken in double precision before the fraction is dropped, so that
     // (99 - (-50.0)) / 1.0 + 0.5 = 149.5 gives 149 classes whatever the value turns out to be.
@@ -65,28 +65,10 @@ bool find_class(ClassSearch& search, const float& value, std::int32_t& class_ind
   if (!edges.contiguous)
     return find_class_by_addition(search, value, class_index, lower_edge, class_width, class_count);
 
-  // Subtle: when each class begins exactly where the one before it ends, at most one class
-  // holds the value, so the first class of the search from class 1 upwards is the last one
-  // whose lower edge is not above the value. The width gives a first guess, which the edges
-  // then correct. The value must still lie below that class's upper edge. A value that is not
-  // a number passes neither test.
-  const double v = value;
-  if (class_count < 1 || !(v >= edges.lower[1])) return false;
-  const auto count = static_cast<std::size_t>(class_count);
-  const double guess = (v - edges.lower[1]) / static_cast<double>(class_width);
-  std::size_t k = guess >= static_cast<double>(count - 1) ? count : static_cast<std::size_t>(guess) + 1;
-  while (k > 1 && v < edges.lower[k]) --k;
-  while (k < count && v >= edges.lower[k + 1]) ++k;
-  if (!(v < edges.upper[k])) return false;
-  search.running_edge = static_cast<float>(edges.lower[k]);
-  class_index = static_cast<std::int32_t>(k);
-  return true;
+  return search_edges(search, value, class_index, class_count);
 }
 
-void classify_value(Runtime& rt, ClassSearch& search, const float& value, std::int32_t& class_index,
-                    const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
-                    std::int32_t& class_count) {
-  if (find_class(search, value, class_index, lower_edge, upper_bound, class_width, class_count)) return;
+void report_value_out_of_range(Runtime& rt) {
   write_text(rt, CONSOLE_UNIT, texts::VALUE_OUT_OF_RANGE);
   rt.stop_statement();
 }
