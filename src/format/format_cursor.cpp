@@ -33,18 +33,6 @@ inline std::uint16_t read_word(const std::uint8_t* bytes, std::size_t& at) {
 
 }  // namespace
 
-FormatCursor::FormatCursor(const FormatProgram& program, FormatRecordSink& sink, RecordState& record,
-                           bool input, bool terminal_write, bool blank_zero)
-    : bytes_(program.bytes()),
-      sink_(sink),
-      record_(record),
-      input_(input),
-      terminal_write_(terminal_write),
-      blank_zero_(blank_zero) {
-  record_.tab_mode = false;
-  record_.reread = false;
-}
-
 void FormatCursor::discard_pending() {
   record_.pending_move = 0;
   record_.pending_blanks = 0;

@@ -30,7 +30,16 @@ class FormatCursor {
   // `input`: the statement is a READ. `terminal_write`: a WRITE to a terminal unit (the only
   // case in which the dollar leaves the line open). `blank_zero`: the unit's blank mode.
   FormatCursor(const FormatProgram& program, FormatRecordSink& sink, RecordState& record,
-               bool input, bool terminal_write, bool blank_zero);
+               bool input, bool terminal_write, bool blank_zero)
+      : bytes_(program.bytes()),
+        sink_(sink),
+        record_(record),
+        input_(input),
+        terminal_write_(terminal_write),
+        blank_zero_(blank_zero) {
+    record_.tab_mode = false;
+    record_.reread = false;
+  }
 
   // With items_remain true: the descriptor for the next item (code ElementCode::None when the
   // end element stops with no reversion possible). With items_remain false (the final pass):
