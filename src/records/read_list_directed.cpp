@@ -90,27 +90,20 @@ inline bool take_plain_value(Runtime& rt, IoUnit& u, ListScanState& s) {
   const std::int32_t length = i - start;
   if (i > last || length == 0) return false;
   const char end = buffer[i];
-  switch (end) {
-    case BLANK:
-    case TAB:
-      s.last_separator = BLANK;
-      u.next_index = i + 1;
-      break;
-    case ',':
-    case '/':
-      s.last_separator = end;
-      u.next_index = i + 1;
-      break;
-    case CR:
-    case LF:
-      // The record end ends the value and counts as its blank; the record is ended now.
-      u.next_index = i;
-      end_input_record(rt);
-      s.last_separator = BLANK;
-      s.record_ended = true;
-      break;
-    default:
-      return false;
+  if (end == BLANK || end == TAB) [[likely]] {
+    s.last_separator = BLANK;
+    u.next_index = i + 1;
+  } else if (end == ',' || end == '/') {
+    s.last_separator = end;
+    u.next_index = i + 1;
+  } else if (end == CR || end == LF) {
+    // The record end ends the value and counts as its blank; the record is ended now.
+    u.next_index = i;
+    end_input_record(rt);
+    s.last_separator = BLANK;
+    s.record_ended = true;
+  } else {
+    return false;
   }
   s.value_length = static_cast<std::uint16_t>(length);
   return true;
