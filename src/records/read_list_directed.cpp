@@ -266,6 +266,11 @@ void assign_character(Runtime& rt, const ListScanState& s, char* element, std::s
 // where any failing value leaves it.
 inline void assign_value(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
   if (s.value_length == 0 && !s.too_long) return;
+  // Reals first: the free-format data lines are read into 32-bit reals.
+  if (item.type == ItemType::Real4) [[likely]] {
+    assign_real(rt, s, element, ItemType::Real4);
+    return;
+  }
   switch (category_of(item.type)) {
     case ItemCategory::Integer:
       if (s.scan_mode != ScanMode::Plain) rt.raise(6504);
