@@ -80,8 +80,10 @@ class Scanner {
   bool out_of_range() const { return value_ > NUMBER_MAX; }
   std::int32_t value() const { return static_cast<std::int32_t>(value_); }
 
-  // Takes the current token and scans the next one.
-  void advance() {
+  // Takes the current token and scans the next one. Built into every caller, as are the
+  // encoder's numbers and the operands, so that the scan and write positions stay in registers
+  // for the whole translation.
+  [[gnu::always_inline]] void advance() {
     const unsigned char* p = next_;
     Tok kind;
     do {
@@ -145,7 +147,7 @@ class Encoder {
   void byte(std::uint8_t b) { *out_++ = b; }
   void code(ElementCode c, std::uint8_t flags = 0) { byte(static_cast<std::uint8_t>(c) | flags); }
   // -120 to 120 take one signed byte; any other number is 0x7F and four bytes, low first.
-  void number(std::int32_t n) {
+  [[gnu::always_inline]] void number(std::int32_t n) {
     if (n >= -120 && n <= 120) {
       byte(static_cast<std::uint8_t>(static_cast<std::int8_t>(n)));
       return;
@@ -377,7 +379,7 @@ class Translator {
   }
 
   // A number that must stand here; stored as one more operand of the element at `at`.
-  std::uint16_t operand(std::size_t at) {
+  [[gnu::always_inline]] std::uint16_t operand(std::size_t at) {
     if (in_.kind() != Tok::Number) return INTEGER_EXPECTED;
     if (in_.out_of_range()) return INTEGER_OUT_OF_RANGE;
     out_.number(in_.value());
