@@ -257,20 +257,13 @@ void assign_character(Runtime& rt, const ListScanState& s, char* element, std::s
   std::memset(element + n, ' ', length - n);
 }
 
-// Assigns the value in the buffer to one element. An empty value is null: the element keeps
-// what it held.
+// Assigns a value that is not null to one element, by the element's kind.
 //
 // A value longer than the buffer fails as a value of its element's kind would: 6101 for an
 // INTEGER, 6103 for a REAL or a COMPLEX, 6505 for a CHARACTER element; a LOGICAL element reads
 // its first characters as usual. The scan still ran to the value's separator, so the unit stands
 // where any failing value leaves it.
-inline void assign_value(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
-  if (s.value_length == 0 && !s.too_long) return;
-  // Reals first: the free-format data lines are read into 32-bit reals.
-  if (item.type == ItemType::Real4) [[likely]] {
-    assign_real(rt, s, element, ItemType::Real4);
-    return;
-  }
+void assign_by_kind(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
   switch (category_of(item.type)) {
     case ItemCategory::Integer:
       if (s.scan_mode != ScanMode::Plain) rt.raise(6504);
@@ -290,6 +283,18 @@ inline void assign_value(Runtime& rt, const ListScanState& s, const Item& item, 
       assign_character(rt, s, element, item.length);
       return;
   }
+}
+
+// Assigns the value in the buffer to one element. An empty value is null: the element keeps
+// what it held.
+inline void assign_value(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
+  if (s.value_length == 0 && !s.too_long) return;
+  // Reals first: the free-format data lines are read into 32-bit reals.
+  if (item.type == ItemType::Real4) [[likely]] {
+    assign_real(rt, s, element, ItemType::Real4);
+    return;
+  }
+  assign_by_kind(rt, s, item, element);
 }
 
 }  // namespace
