@@ -223,18 +223,17 @@ void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std
 }  // namespace
 
 void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
-  const bool complex = category_of(item.type) == ItemCategory::Complex;
+  if (category_of(item.type) != ItemCategory::Complex) [[likely]] {
+    for (std::int32_t i = 0; i < item.count; ++i) read_part(rt, cursor, item.element(i), item.type, item.length);
+    return;
+  }
+  // A COMPLEX element takes two descriptors, one per part.
   const ItemType part_type = item.type == ItemType::Complex16 ? ItemType::Real8 : ItemType::Real4;
+  const std::size_t half = item.length / 2;
   for (std::int32_t i = 0; i < item.count; ++i) {
     char* element = item.element(i);
-    if (complex) {
-      // A COMPLEX element takes two descriptors, one per part.
-      const std::size_t half = item.length / 2;
-      read_part(rt, cursor, element, part_type, half);
-      read_part(rt, cursor, element + half, part_type, half);
-    } else {
-      read_part(rt, cursor, element, item.type, item.length);
-    }
+    read_part(rt, cursor, element, part_type, half);
+    read_part(rt, cursor, element + half, part_type, half);
   }
 }
 
