@@ -180,14 +180,15 @@ inline std::int32_t read_numeric_field_ordinary(Runtime& rt, FieldBuffer& field,
   std::int32_t stored = 0;
   std::int32_t taken = 0;
   IoUnit& u = rt.unit();
-  if (w <= u.last_index + 1 - u.next_index) [[likely]] {
-    // The whole field is in the buffer: scan it there.
+  if (w <= u.last_index + 1 - u.next_index && w <= FIELD_BUFFER_SIZE) [[likely]] {
+    // The whole field is in the buffer: scan it there. No field this short can fill the field
+    // buffer, so a plain character is stored without a check.
     const char* at = u.buffer + u.next_index;
     for (; taken < w; ++taken) {
       const int c = static_cast<unsigned char>(at[taken]);
       const field_detail::CharClass kind = field_detail::class_of(c);
       if (kind == field_detail::CharClass::Plain) [[likely]] {
-        field_detail::store(field, stored, c);
+        field[static_cast<std::size_t>(stored++)] = static_cast<char>(c);
         continue;
       }
       if (kind == field_detail::CharClass::LineEnd) break;
