@@ -65,9 +65,11 @@ TEST_F(ImplicitConnection, EndOfInputWhileAskingIsReportedForTheReadInProgress) 
 
 TEST_F(ImplicitConnection, ADeviceNameConnectsTheDevice) {
   platform.set_arguments({"con.txt", "nul"});
-  platform.set_input("typed\n");
+  platform.set_input("typed\nagain\n");
   start();
   EXPECT_EQ(read(7), "typed");
+  // Once connected, the unit still reads the console, not a file of its own.
+  EXPECT_EQ(read(7), "again");
   EXPECT_EQ(write(8, " discarded"), 0);
   EXPECT_EQ(platform.stdout_text(), "");
 }
