@@ -33,11 +33,6 @@ inline std::uint16_t read_word(const std::uint8_t* bytes, std::size_t& at) {
 
 }  // namespace
 
-void FormatCursor::discard_pending() {
-  record_.pending_move = 0;
-  record_.pending_blanks = 0;
-}
-
 void FormatCursor::new_record() {
   discard_pending();
   sink_.end_record();
@@ -80,7 +75,7 @@ inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
   }
 }
 
-const EditDescriptor& FormatCursor::next_edit_descriptor(bool items_remain) {
+const EditDescriptor& FormatCursor::walk(bool items_remain) {
   // A repeated data descriptor serves the next item; in the final pass it is the next data
   // descriptor, so format control ends at once.
   if (repeat_left_ > 0 && --repeat_left_ > 0) {

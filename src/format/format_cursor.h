@@ -45,7 +45,16 @@ class FormatCursor {
   // end element stops with no reversion possible). With items_remain false (the final pass):
   // carries out the remaining non-data elements up to the end of format control. Raises the
   // stored errors and 6509 (literal text on input) as RunTimeError.
-  const EditDescriptor& next_edit_descriptor(bool items_remain);
+  const EditDescriptor& next_edit_descriptor(bool items_remain) {
+    // The usual final pass: the cursor stands on the end element, where format control stops
+    // at once, dropping the pending move and skip.
+    if (!items_remain && repeat_left_ == 0 && position_ < bytes_.size() &&
+        bytes_[position_] == static_cast<std::uint8_t>(ElementCode::End)) [[likely]] {
+      discard_pending();
+      return descriptor_;
+    }
+    return walk(items_remain);
+  }
 
   bool blank_zero() const { return blank_zero_; }
   // The final pass met a dollar on a WRITE to a terminal unit.
@@ -60,8 +69,13 @@ class FormatCursor {
     std::int32_t remaining;
   };
 
+  // The walk over the elements for next_edit_descriptor.
+  const EditDescriptor& walk(bool items_remain);
   // Drops the pending move and skip (a stop in the final pass, a record end).
-  void discard_pending();
+  void discard_pending() {
+    record_.pending_move = 0;
+    record_.pending_blanks = 0;
+  }
   // Ends the record (slash, reversion) and starts the next at column 0.
   void new_record();
   // T, TL, TR and X: the new pending move and skip.
