@@ -45,29 +45,27 @@ inline bool convert_plain(const char* p, const char* end, std::int32_t d, std::i
     ++p;
   }
   if (static_cast<std::size_t>(end - p) > PLAIN_DIGITS + 1) return false;
+  const char* const first = p;
+  const char* point = nullptr;
   std::uint64_t mantissa = 0;
-  std::int64_t shift = 0;
-  bool point = false;
-  std::size_t digit_count = 0;
   for (; p != end; ++p) {
     const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
     if (digit < 10) {
       mantissa = mantissa * 10 + digit;
-      shift -= point ? 1 : 0;
-      ++digit_count;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      return false;
+      continue;
     }
+    if (*p != '.' || point != nullptr) return false;
+    point = p;
   }
+  const auto digit_count = static_cast<std::size_t>(end - first) - (point != nullptr ? 1 : 0);
   if (digit_count > PLAIN_DIGITS) return false;
   // Subtle: without a significant digit the value is +0, whatever the sign.
   if (mantissa == 0) {
     result = {0.0, RealStatus::Valid};
     return true;
   }
-  if (!point) shift -= d;
+  // Each digit after the point is a place down; without a point d digits are decimals.
+  std::int64_t shift = point != nullptr ? -(end - point - 1) : -static_cast<std::int64_t>(d);
   shift -= k;
   if (shift < -EXACT_POWER_MAX || shift > EXACT_POWER_MAX) return false;
   const double m = static_cast<double>(mantissa);
