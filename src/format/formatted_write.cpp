@@ -59,7 +59,7 @@ IoStatus FormattedWrite::finish() {
     });
     // The statement is over: a run-time translation is released now, on every path.
     cursor_.reset();
-    owned_ = FormatProgram();
+    owned_.release();
   }
   return status();
 }
