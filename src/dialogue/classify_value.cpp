@@ -9,7 +9,8 @@ namespace temphist {
 namespace {
 
 // Builds the edges once for the layout, exactly as the search by addition builds them.
-void build_edges(ClassSearch::Edges& edges, float lower_edge, float class_width, std::int32_t class_count) {
+void build_edges(ClassSearch::Edges& edges, float lower_edge, float class_width,
+                 std::int32_t class_count) {
   edges.valid = true;
   edges.lower_edge = lower_edge;
   edges.class_width = class_width;
@@ -28,7 +29,8 @@ void build_edges(ClassSearch::Edges& edges, float lower_edge, float class_width,
 }  // namespace
 
 bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_t& class_index,
-                            const float& lower_edge, const float& class_width, std::int32_t class_count) {
+                            const float& lower_edge, const float& class_width,
+                            std::int32_t class_count) {
   search.running_edge = lower_edge - class_width;
   const double v = value;
   for (std::int32_t k = 1; k <= class_count; ++k) {
@@ -44,8 +46,8 @@ bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_
 }
 
 bool find_class_in_full(ClassSearch& search, const float& value, std::int32_t& class_index,
-                        const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
-                        std::int32_t& class_count) {
+                        const float& lower_edge, const std::int32_t& upper_bound,
+                        const float& class_width, std::int32_t& class_count) {
   if (!(search.class_count_ready > 0.0f)) {
     // Subtle: the count is taken in double precision before the fraction is dropped, so that
     // (99 - (-50.0)) / 1.0 + 0.5 = 149.5 gives 149 classes whatever the value turns out to be.

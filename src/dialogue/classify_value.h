@@ -14,7 +14,7 @@ struct HistogramRange {
   float lower_edge = -50.0f;
   std::int32_t upper_bound = 99;  // an integer, not a real
   float class_width = 1.0f;
-  std::int32_t class_count = 0;   // 149 once the first value has been classified
+  std::int32_t class_count = 0;  // 149 once the first value has been classified
 };
 
 // The count of each class, indexed 1 to 150; only 1 to the class count are used.
@@ -48,7 +48,8 @@ struct ClassSearch {
 // k - 1, each sum stored as a 32-bit real, and compares the value with it as it goes. find_class
 // gives the same answer from the edges it keeps.
 bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_t& class_index,
-                            const float& lower_edge, const float& class_width, std::int32_t class_count);
+                            const float& lower_edge, const float& class_width,
+                            std::int32_t class_count);
 
 // The class search from the edges kept, which were built for the layout and found contiguous.
 inline bool search_edges(ClassSearch& search, const float& value, std::int32_t& class_index,
@@ -63,7 +64,8 @@ inline bool search_edges(ClassSearch& search, const float& value, std::int32_t& 
   if (class_count < 1 || !(v >= edges.lower[1])) return false;
   const auto count = static_cast<std::size_t>(class_count);
   const double guess = (v - edges.lower[1]) / static_cast<double>(edges.class_width);
-  std::size_t k = guess >= static_cast<double>(count - 1) ? count : static_cast<std::size_t>(guess) + 1;
+  std::size_t k =
+      guess >= static_cast<double>(count - 1) ? count : static_cast<std::size_t>(guess) + 1;
   while (k > 1 && v < edges.lower[k]) --k;
   while (k < count && v >= edges.lower[k + 1]) ++k;
   if (!(v < edges.upper[k])) return false;
@@ -75,21 +77,23 @@ inline bool search_edges(ClassSearch& search, const float& value, std::int32_t& 
 // The class search in every case: sets the class count on the first call, builds the edges
 // when the layout is new, and searches by addition when they cannot be kept.
 bool find_class_in_full(ClassSearch& search, const float& value, std::int32_t& class_index,
-                        const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
-                        std::int32_t& class_count);
+                        const float& lower_edge, const std::int32_t& upper_bound,
+                        const float& class_width, std::int32_t& class_count);
 
 // The class search: sets the class count on the first call, then finds the first class k,
 // from class 1 upwards, whose half-open interval [edge k, edge k + width) holds the value.
 // Returns false when none does. Once the class count is set and the edges are kept for this
 // layout, the search runs inline.
 inline bool find_class(ClassSearch& search, const float& value, std::int32_t& class_index,
-                       const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
-                       std::int32_t& class_count) {
+                       const float& lower_edge, const std::int32_t& upper_bound,
+                       const float& class_width, std::int32_t& class_count) {
   const ClassSearch::Edges& edges = search.edges;
-  if (search.class_count_ready > 0.0f && edges.valid && edges.contiguous && edges.lower_edge == lower_edge &&
-      edges.class_width == class_width && edges.class_count == class_count) [[likely]]
+  if (search.class_count_ready > 0.0f && edges.valid && edges.contiguous &&
+      edges.lower_edge == lower_edge && edges.class_width == class_width &&
+      edges.class_count == class_count) [[likely]]
     return search_edges(search, value, class_index, class_count);
-  return find_class_in_full(search, value, class_index, lower_edge, upper_bound, class_width, class_count);
+  return find_class_in_full(search, value, class_index, lower_edge, upper_bound, class_width,
+                            class_count);
 }
 
 // Writes the out-of-range message to the console and ends the program.
@@ -97,10 +101,12 @@ inline bool find_class(ClassSearch& search, const float& value, std::int32_t& cl
 
 // The class of a value read without error. Returns only when a class holds the value;
 // otherwise writes the out-of-range message to the console and ends the program.
-inline void classify_value(Runtime& rt, ClassSearch& search, const float& value, std::int32_t& class_index,
-                           const float& lower_edge, const std::int32_t& upper_bound, const float& class_width,
+inline void classify_value(Runtime& rt, ClassSearch& search, const float& value,
+                           std::int32_t& class_index, const float& lower_edge,
+                           const std::int32_t& upper_bound, const float& class_width,
                            std::int32_t& class_count) {
-  if (find_class(search, value, class_index, lower_edge, upper_bound, class_width, class_count)) [[likely]]
+  if (find_class(search, value, class_index, lower_edge, upper_bound, class_width, class_count))
+      [[likely]]
     return;
   report_value_out_of_range(rt);
 }

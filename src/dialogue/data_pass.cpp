@@ -17,7 +17,8 @@ constexpr StatementChoices STATUS_AND_END{.status_wanted = true, .end_wanted = t
 // all in one statement that may run over several lines.
 inline IoStatus read_free_format(Runtime& rt, RunState& s) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
-  for (std::int32_t i = 1; i < s.column_number && !read.failed(); ++i) read.item(Item::of(s.skipped_item));
+  for (std::int32_t i = 1; i < s.column_number && !read.failed(); ++i)
+    read.item(Item::of(s.skipped_item));
   read.item(Item::of(s.value));
   return read.finish();
 }
@@ -25,9 +26,10 @@ inline IoStatus read_free_format(Runtime& rt, RunState& s) {
 // Typed format: translated anew for every READ; the statement owns the translation and
 // releases it when it ends. An error in the format is raised by the READ that reaches it.
 inline IoStatus read_typed_format(Runtime& rt, RunState& s) {
-  return FormattedRead(rt, UnitRef::of(DATA_UNIT),
-                       translate_format(s.data_format.data(), static_cast<std::uint16_t>(s.format_length)),
-                       STATUS_AND_END)
+  return FormattedRead(
+             rt, UnitRef::of(DATA_UNIT),
+             translate_format(s.data_format.data(), static_cast<std::uint16_t>(s.format_length)),
+             STATUS_AND_END)
       .item(Item::of(s.value))
       .finish();
 }
@@ -41,7 +43,8 @@ inline bool pass_over_line(Runtime& rt) {
 
 inline void count_value(Runtime& rt, RunState& s) {
   HistogramRange& r = s.range;
-  classify_value(rt, s.search, s.value, s.class_index, r.lower_edge, r.upper_bound, r.class_width, r.class_count);
+  classify_value(rt, s.search, s.value, s.class_index, r.lower_edge, r.upper_bound, r.class_width,
+                 r.class_count);
   if (++s.progress_count > 10) {
     s.progress_count = 1;
     write_prompt(rt, texts::PROGRESS_MARK);

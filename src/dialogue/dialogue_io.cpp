@@ -11,7 +11,9 @@ void write_text(Runtime& rt, std::int16_t unit, std::string_view text) {
   ListWrite(rt, UnitRef::of(unit)).text(text).finish();
 }
 
-void write_blank_line(Runtime& rt, std::int16_t unit) { write_text(rt, unit, texts::BLANK); }
+void write_blank_line(Runtime& rt, std::int16_t unit) {
+  write_text(rt, unit, texts::BLANK);
+}
 
 void write_prompt(Runtime& rt, std::string_view text) {
   // An output item is only read, never stored into.

@@ -19,12 +19,12 @@ inline constexpr std::string_view BOX_BOTTOM = "\t|_____________________________
 // An inner line's record is a tab, then its 42-character text.
 inline constexpr std::string_view BOX_INDENT = "\t";
 
-extern const Box FILE_NAME_BOX;     // box 1
-extern const Box START_LINE_BOX;    // box 2
-extern const Box FREE_FORMAT_BOX;   // box 3
-extern const Box FORMAT_BOX;        // box 4
-extern const Box COLUMN_BOX;        // box 5
-extern const Box SAMPLE_LINE_BOX;   // box 6
+extern const Box FILE_NAME_BOX;    // box 1
+extern const Box START_LINE_BOX;   // box 2
+extern const Box FREE_FORMAT_BOX;  // box 3
+extern const Box FORMAT_BOX;       // box 4
+extern const Box COLUMN_BOX;       // box 5
+extern const Box SAMPLE_LINE_BOX;  // box 6
 
 // Prompts, each written with the prompt format so the answer follows on the same line.
 inline constexpr std::string_view FILE_NAME_PROMPT = " give the file name please ---> ";

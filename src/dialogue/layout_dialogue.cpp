@@ -27,8 +27,9 @@ constexpr StatementChoices END_WANTED{.status_wanted = false, .end_wanted = true
 // Reads the first data line into the answer and steps back over it, so that the data pass
 // reads it again as its first line.
 void read_sample_line(Runtime& rt, RunState& s) {
-  IoStatus status =
-      FormattedRead(rt, UnitRef::of(DATA_UNIT), line_format(), END_WANTED).item(s.answer.item()).finish();
+  IoStatus status = FormattedRead(rt, UnitRef::of(DATA_UNIT), line_format(), END_WANTED)
+                        .item(s.answer.item())
+                        .finish();
   if (status < 0) premature_end(rt, s);
   ++s.data_line_ends;
   backspace_statement(rt, DATA_UNIT);
@@ -39,7 +40,9 @@ void write_sample_line(Runtime& rt, RunState& s) {
   ListWrite(rt, UnitRef::console()).item(s.answer.item()).finish();
 }
 
-bool chooses_free_format(const FixedText<80>& answer) { return answer[0] == 'y' || answer[0] == 'Y'; }
+bool chooses_free_format(const FixedText<80>& answer) {
+  return answer[0] == 'y' || answer[0] == 'Y';
+}
 
 void ask_typed_format(Runtime& rt, RunState& s) {
   read_sample_line(rt, s);
@@ -111,9 +114,15 @@ bool ask_column_number(Runtime& rt, RunState& s) {
 void describe_layout(Runtime& rt, RunState& s) {
   if (s.free_format()) {
     write_text(rt, INFO_UNIT, texts::FREE_FORMAT_USED);
-    ListWrite(rt, UnitRef::of(INFO_UNIT)).text(texts::COLUMN_NUMBER_READ).item(Item::of(s.column_number)).finish();
+    ListWrite(rt, UnitRef::of(INFO_UNIT))
+        .text(texts::COLUMN_NUMBER_READ)
+        .item(Item::of(s.column_number))
+        .finish();
   } else {
-    ListWrite(rt, UnitRef::of(INFO_UNIT)).text(texts::FORMAT_USED).item(s.data_format.item()).finish();
+    ListWrite(rt, UnitRef::of(INFO_UNIT))
+        .text(texts::FORMAT_USED)
+        .item(s.data_format.item())
+        .finish();
   }
   write_blank_line(rt, INFO_UNIT);
 }

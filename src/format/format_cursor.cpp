@@ -11,13 +11,16 @@ constexpr int LITERAL_ON_INPUT = 6509;
 constexpr int FORMAT_ERROR_BASE = 6000;
 
 // Columns of a record are 16-bit unsigned numbers.
-inline std::uint16_t column16(std::int64_t value) { return static_cast<std::uint16_t>(value); }
+inline std::uint16_t column16(std::int64_t value) {
+  return static_cast<std::uint16_t>(value);
+}
 
 // A number of an element: one signed byte, or the byte 0x7F and a 32-bit little-endian value.
 inline std::int32_t read_number(const std::uint8_t* bytes, std::size_t& at) {
   const std::uint8_t first = bytes[at++];
   if (first != LONG_NUMBER) return static_cast<std::int8_t>(first);
-  const std::uint32_t value = static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[at]) |
+                              (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
                               (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
                               (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
   at += 4;
@@ -61,7 +64,8 @@ inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
 
   // The first move to the left switches to tab mode for the rest of the statement; a TL does
   // so whatever its count. The column then starts where the record has been passed so far.
-  if (!record_.tab_mode && (code == ElementCode::TL || (code == ElementCode::T && target < column))) {
+  if (!record_.tab_mode &&
+      (code == ElementCode::TL || (code == ElementCode::T && target < column))) {
     record_.tab_mode = true;
     record_.tab_column = column16(column);
   }
@@ -148,7 +152,8 @@ const EditDescriptor& FormatCursor::walk(bool items_remain) {
         return descriptor_;
       case ElementCode::GroupStart: {
         // Subtle: a group without a count is walked once, like a count of 1.
-        const int slot = group_depth_ < static_cast<int>(groups_.size()) ? group_depth_++ : group_depth_ - 1;
+        const int slot =
+            group_depth_ < static_cast<int>(groups_.size()) ? group_depth_++ : group_depth_ - 1;
         groups_[static_cast<std::size_t>(slot)] = Group{at, repeat};
         break;
       }

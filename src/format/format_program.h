@@ -114,7 +114,8 @@ class FormatProgram {
 // a failed allocation throws RunTimeError 6700.
 FormatProgram translate_format(const char* text, std::uint16_t length);
 inline FormatProgram translate_format(std::string_view text) {
-  return translate_format(text.data(), static_cast<std::uint16_t>(text.size() > 0xFFFF ? 0xFFFF : text.size()));
+  return translate_format(text.data(),
+                          static_cast<std::uint16_t>(text.size() > 0xFFFF ? 0xFFFF : text.size()));
 }
 
 // The built-in programs of the main program.

@@ -224,7 +224,8 @@ void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std
 
 void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
   if (category_of(item.type) != ItemCategory::Complex) [[likely]] {
-    for (std::int32_t i = 0; i < item.count; ++i) read_part(rt, cursor, item.element(i), item.type, item.length);
+    for (std::int32_t i = 0; i < item.count; ++i)
+      read_part(rt, cursor, item.element(i), item.type, item.length);
     return;
   }
   // A COMPLEX element takes two descriptors, one per part.

@@ -16,7 +16,8 @@ namespace temphist {
 class FormattedRead : public Statement, private FormatRecordSink {
  public:
   // A built-in program, which the statement only refers to.
-  FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program, StatementChoices choices = {});
+  FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                StatementChoices choices = {});
   // A run-time translation, which the statement owns and releases when it ends.
   FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program, StatementChoices choices = {});
   FormattedRead& item(const Item& item);
@@ -36,7 +37,8 @@ class FormattedRead : public Statement, private FormatRecordSink {
 
 class FormattedWrite : public Statement, private FormatRecordSink {
  public:
-  FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program, StatementChoices choices = {});
+  FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                 StatementChoices choices = {});
   FormattedWrite(Runtime& rt, UnitRef unit, FormatProgram&& program, StatementChoices choices = {});
   FormattedWrite& item(const Item& item);
   FormattedWrite& items(std::initializer_list<Item> items);

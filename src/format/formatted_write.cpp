@@ -9,12 +9,14 @@
 
 namespace temphist {
 
-FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program, StatementChoices choices)
+FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                               StatementChoices choices)
     : Statement(rt, StatementKind::Write, choices), program_(program) {
   begin(unit);
 }
 
-FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, FormatProgram&& program, StatementChoices choices)
+FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, FormatProgram&& program,
+                               StatementChoices choices)
     : Statement(rt, StatementKind::Write, choices), owned_(std::move(program)), program_(owned_) {
   begin(unit);
 }
@@ -27,8 +29,8 @@ void FormattedWrite::begin(UnitRef unit) {
       select_unit(rt_, unit.number, false, false);
     begin_write(rt_);
     const IoUnit& u = rt_.unit();
-    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), rt_.record(), false, u.is_terminal(),
-                    u.has(FlagBlankZero));
+    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), rt_.record(), false,
+                    u.is_terminal(), u.has(FlagBlankZero));
   });
 }
 
@@ -55,7 +57,8 @@ IoStatus FormattedWrite::finish() {
       if (cursor_->open_line()) u.set(FlagRecordStarted);
       // The rest of a character variable written as a record is blank.
       if (u.kind == UnitKind::Internal && u.next_index <= u.last_index)
-        std::memset(u.buffer + u.next_index, ' ', static_cast<std::size_t>(u.last_index + 1 - u.next_index));
+        std::memset(u.buffer + u.next_index, ' ',
+                    static_cast<std::size_t>(u.last_index + 1 - u.next_index));
     });
     // The statement is over: a run-time translation is released now, on every path.
     cursor_.reset();
@@ -65,8 +68,12 @@ IoStatus FormattedWrite::finish() {
 }
 
 // A slash or reversion: the record is written and the next one begins.
-void FormattedWrite::end_record() { end_output_record(rt_); }
+void FormattedWrite::end_record() {
+  end_output_record(rt_);
+}
 
-void FormattedWrite::put_literal(const char* text, std::size_t count) { put_output(rt_, text, count); }
+void FormattedWrite::put_literal(const char* text, std::size_t count) {
+  put_output(rt_, text, count);
+}
 
 }  // namespace temphist

@@ -19,12 +19,14 @@ constexpr int I_EXPECTED = 6207;
 constexpr int L_EXPECTED = 6208;
 
 inline bool is_real_code(ElementCode code) {
-  return code == ElementCode::D || code == ElementCode::E || code == ElementCode::F || code == ElementCode::G;
+  return code == ElementCode::D || code == ElementCode::E || code == ElementCode::F ||
+         code == ElementCode::G;
 }
 
 // A text of I, L, D, E, F or G: right-justified in its field, or the field filled with
 // asterisks when the text is longer.
-inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text, std::size_t length) {
+inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text,
+                        std::size_t length) {
   const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : 0;
   if (length == REAL_TEXT_CANNOT_FORM || length > width) {
     put_repeated(rt, '*', width);
@@ -51,7 +53,8 @@ inline void write_a(Runtime& rt, const EditDescriptor& d, const char* element, s
 // Z output: two upper-case hexadecimal digits a byte, most significant byte first (the last
 // byte of a numeric item, the first of a CHARACTER item). A wider field is filled with leading
 // zeros; a narrower one shows the rightmost digits. Without a width the field is 2n wide.
-void write_z(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n, bool character) {
+void write_z(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n,
+             bool character) {
   static constexpr char HEX[] = "0123456789ABCDEF";
   const std::size_t digits = 2 * n;
   const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : digits;

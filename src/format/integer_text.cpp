@@ -4,7 +4,8 @@ namespace temphist {
 
 std::size_t integer_text(std::int32_t value, const EditDescriptor& d, char* out) {
   // The magnitude as unsigned, so that -2147483648 has its digits too.
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   char digits[10];
   std::size_t count = 0;
   while (magnitude != 0) {
@@ -12,7 +13,8 @@ std::size_t integer_text(std::int32_t value, const EditDescriptor& d, char* out)
     magnitude /= 10;
   }
   const std::int64_t minimum = d.d;
-  const std::size_t zeros = minimum > static_cast<std::int64_t>(count) ? static_cast<std::size_t>(minimum) - count : 0;
+  const std::size_t zeros =
+      minimum > static_cast<std::int64_t>(count) ? static_cast<std::size_t>(minimum) - count : 0;
   if (zeros + count + 1 > TEXT_BUFFER_SIZE) return REAL_TEXT_CANNOT_FORM;
 
   std::size_t length = 0;

@@ -19,7 +19,8 @@ constexpr RealResult invalid() {
 
 }  // namespace
 
-RealResult real_from_text_general(const char* chars, std::size_t count, std::int32_t d, std::int32_t k) {
+RealResult real_from_text_general(const char* chars, std::size_t count, std::int32_t d,
+                                  std::int32_t k) {
   using real_detail::EXACT_MANTISSA_MAX;
   using real_detail::EXACT_POWER_MAX;
   using real_detail::EXACT_POWERS;

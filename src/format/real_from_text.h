@@ -21,14 +21,15 @@ inline constexpr int REAL_SIGNIFICANT_DIGITS = 18;
 inline constexpr std::int32_t REAL_EXPONENT_LIMIT = 32767;
 
 // Any field text: the whole conversion.
-RealResult real_from_text_general(const char* chars, std::size_t count, std::int32_t d, std::int32_t k);
+RealResult real_from_text_general(const char* chars, std::size_t count, std::int32_t d,
+                                  std::int32_t k);
 
 namespace real_detail {
 
 // Powers of ten that a 64-bit float holds exactly.
 inline constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 inline constexpr std::int64_t EXACT_POWER_MAX = 22;
 inline constexpr std::uint64_t EXACT_MANTISSA_MAX = std::uint64_t{1} << 53;
 
@@ -79,7 +80,8 @@ inline bool convert_plain(const char* p, const char* end, std::int32_t d, std::i
 // The characters stored by a field reader; d implied decimal digits when the mantissa has no
 // point; k the scale factor (applied only when there is no exponent). The usual plain field is
 // converted here; anything else by the whole conversion.
-inline RealResult real_from_text(const char* chars, std::size_t count, std::int32_t d, std::int32_t k) {
+inline RealResult real_from_text(const char* chars, std::size_t count, std::int32_t d,
+                                 std::int32_t k) {
   if (RealResult plain; real_detail::convert_plain(chars, chars + count, d, k, plain)) [[likely]]
     return plain;
   return real_from_text_general(chars, count, d, k);

@@ -37,7 +37,8 @@ inline DecimalForm decimal_form(double value) {
   form.negative = std::signbit(value);
   // "d.ddddddddddddddde-XXX": the 16 correctly rounded digits and the exponent of d1.
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 15);
+  const auto result =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 15);
   const char* p = text;
   form.digits[0] = *p++;
   ++p;  // the point
@@ -54,7 +55,9 @@ inline DecimalForm decimal_form(double value) {
 }
 
 inline std::size_t special_text(std::uint64_t bits, const EditDescriptor& d, char* out) {
-  const char* name = (bits & FRACTION_BITS) == 0 ? "1#INF" : bits == INDEFINITE_BITS ? "1#IND" : "1#NAN";
+  const char* name = (bits & FRACTION_BITS) == 0 ? "1#INF"
+                     : bits == INDEFINITE_BITS   ? "1#IND"
+                                                 : "1#NAN";
   // Subtle: the list-directed form leaves two columns of its field free.
   std::int64_t width = static_cast<std::int64_t>(d.w) - (d.code == ElementCode::None ? 2 : 0);
   if (width < 0) width = 0;
@@ -140,7 +143,7 @@ std::size_t real_text(double value, bool single_precision, const EditDescriptor&
   std::int64_t before = 0;       // digits before the point
   std::int64_t zeros_after = 0;  // zeros right after the point, ahead of the significant digits
   std::int64_t significant_after = 0;
-  int used = 0;                  // digits of the rounded string
+  int used = 0;  // digits of the rounded string
   if (b < -digits_after) {
     // The value lies entirely beyond the last decimal place: it is written as zero, unsigned.
     negative = false;
@@ -210,7 +213,8 @@ std::size_t real_text(double value, bool single_precision, const EditDescriptor&
   for (std::int64_t i = 0; i < before; ++i) *p++ = next < used ? form.digits[next++] : '0';
   *p++ = '.';
   for (std::int64_t i = 0; i < zeros_after; ++i) *p++ = '0';
-  for (std::int64_t i = 0; i < significant_after; ++i) *p++ = next < used ? form.digits[next++] : '0';
+  for (std::int64_t i = 0; i < significant_after; ++i)
+    *p++ = next < used ? form.digits[next++] : '0';
   for (std::int64_t i = 0; i < trailing_blanks; ++i) *p++ = ' ';
   if (exponent_form) {
     if (letter) *p++ = d.code == ElementCode::D ? 'D' : 'E';

@@ -14,9 +14,35 @@ namespace temphist {
 namespace {
 
 enum class Tok : std::uint8_t {
-  A, B, D, E, F, G, H, I, L, N, P, R, S, T, X, Z,
-  Left, Right, Apostrophe, Slash, Colon, Dollar, Plus, Minus, Comma, Point,
-  Number, End, Invalid,
+  A,
+  B,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  L,
+  N,
+  P,
+  R,
+  S,
+  T,
+  X,
+  Z,
+  Left,
+  Right,
+  Apostrophe,
+  Slash,
+  Colon,
+  Dollar,
+  Plus,
+  Minus,
+  Comma,
+  Point,
+  Number,
+  End,
+  Invalid,
   Blank,  // only in the character table: blanks and tabs are passed over
 };
 
@@ -461,14 +487,22 @@ class Translator {
 
   static ElementCode element_code(Tok kind) {
     switch (kind) {
-      case Tok::A: return ElementCode::A;
-      case Tok::L: return ElementCode::L;
-      case Tok::I: return ElementCode::I;
-      case Tok::D: return ElementCode::D;
-      case Tok::E: return ElementCode::E;
-      case Tok::F: return ElementCode::F;
-      case Tok::G: return ElementCode::G;
-      default: return ElementCode::Z;
+      case Tok::A:
+        return ElementCode::A;
+      case Tok::L:
+        return ElementCode::L;
+      case Tok::I:
+        return ElementCode::I;
+      case Tok::D:
+        return ElementCode::D;
+      case Tok::E:
+        return ElementCode::E;
+      case Tok::F:
+        return ElementCode::F;
+      case Tok::G:
+        return ElementCode::G;
+      default:
+        return ElementCode::Z;
     }
   }
 

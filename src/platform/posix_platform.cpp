@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace temphist {
 
@@ -89,8 +89,9 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
   // ending the process.
   ::signal(SIGPIPE, SIG_IGN);
   struct stat output {};
-  gather_ = ::isatty(STDOUT_HANDLE) == 1 ||
-            (::fstat(STDOUT_HANDLE, &output) == 0 && (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
+  gather_ =
+      ::isatty(STDOUT_HANDLE) == 1 || (::fstat(STDOUT_HANDLE, &output) == 0 &&
+                                       (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
 }
 
@@ -170,7 +171,9 @@ std::int64_t monotonic_nanoseconds() {
 
 }  // namespace
 
-PosixPlatform::~PosixPlatform() { flush_output(); }
+PosixPlatform::~PosixPlatform() {
+  flush_output();
+}
 
 void PosixPlatform::flush_output() {
   if (gathered_.empty()) return;
@@ -186,7 +189,8 @@ TransferResult PosixPlatform::write(int handle, const void* data, std::size_t co
   std::int64_t now = monotonic_nanoseconds();
   if (gathered_.empty()) gathered_since_ = now;
   gathered_.append(static_cast<const char*>(data), count);
-  if (gathered_.size() >= GATHER_LIMIT || now - gathered_since_ >= GATHER_NANOSECONDS) flush_output();
+  if (gathered_.size() >= GATHER_LIMIT || now - gathered_since_ >= GATHER_NANOSECONDS)
+    flush_output();
   return {static_cast<long>(count), FileError::None};
 }
 

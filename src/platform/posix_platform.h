@@ -48,8 +48,8 @@ class PosixPlatform final : public Platform {
   TransferResult write_now(int handle, const void* data, std::size_t count);
 
   std::vector<std::string> arguments_;
-  bool gather_ = false;           // standard output is a terminal or a pipe
-  std::string gathered_;          // standard output not yet written
+  bool gather_ = false;              // standard output is a terminal or a pipe
+  std::string gathered_;             // standard output not yet written
   std::int64_t gathered_since_ = 0;  // monotonic nanoseconds of the oldest gathered byte
 };
 

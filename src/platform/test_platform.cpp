@@ -49,7 +49,8 @@ OpenResult TestPlatform::track(OpenResult opened) {
 
 OpenResult TestPlatform::open_existing(const std::string& name, Access access) {
   if (OpenResult fault = fault_for(name); fault.error != FileError::None) return fault;
-  if (denied_[static_cast<int>(access)] && files_.exists(name)) return {-1, FileError::AccessDenied};
+  if (denied_[static_cast<int>(access)] && files_.exists(name))
+    return {-1, FileError::AccessDenied};
   return track(files_.open_existing(name, access));
 }
 

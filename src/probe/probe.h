@@ -46,6 +46,7 @@ int probe_read(Platform& platform, const std::vector<std::string>& args);
 int probe_write(Platform& platform, const std::vector<std::string>& args);
 // The list-directed forms (FORMAT given as "*").
 int probe_read_list(Platform& platform, const ProbeType& type, std::int32_t count);
-int probe_write_list(Platform& platform, const ProbeType& type, const std::vector<std::string>& values);
+int probe_write_list(Platform& platform, const ProbeType& type,
+                     const std::vector<std::string>& values);
 
 }  // namespace temphist::probe

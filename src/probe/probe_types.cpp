@@ -91,9 +91,9 @@ std::optional<ProbeType> parse_type(std::string_view name) {
     ItemType type;
   };
   static constexpr Named FIXED[] = {
-      {"i1", ItemType::Integer1},  {"i2", ItemType::Integer2}, {"i4", ItemType::Integer4},
-      {"l1", ItemType::Logical1},  {"l2", ItemType::Logical2}, {"l4", ItemType::Logical4},
-      {"r4", ItemType::Real4},     {"r8", ItemType::Real8},    {"c8", ItemType::Complex8},
+      {"i1", ItemType::Integer1},   {"i2", ItemType::Integer2}, {"i4", ItemType::Integer4},
+      {"l1", ItemType::Logical1},   {"l2", ItemType::Logical2}, {"l4", ItemType::Logical4},
+      {"r4", ItemType::Real4},      {"r8", ItemType::Real8},    {"c8", ItemType::Complex8},
       {"c16", ItemType::Complex16},
   };
   for (const Named& n : FIXED) {
@@ -113,7 +113,9 @@ ProbeItems::ProbeItems(ProbeType type_, std::int32_t count_)
       bytes(type_.length * static_cast<std::size_t>(count_ > 0 ? count_ : 0),
             type_.type == ItemType::Character ? ' ' : 0) {}
 
-Item ProbeItems::item() { return Item{bytes.data(), type.type, type.length, count}; }
+Item ProbeItems::item() {
+  return Item{bytes.data(), type.type, type.length, count};
+}
 
 void append_values(std::string& line, const ProbeItems& items) {
   for (std::int32_t i = 0; i < items.count; ++i) {
@@ -184,9 +186,12 @@ bool parse_value(std::string_view text, ProbeItems& items, std::int32_t index) {
     case ItemType::Logical4: {
       if (text != "T" && text != "F") return false;
       const int truth = text == "T" ? 1 : 0;
-      if (items.type.length == 1) store(at, static_cast<std::int8_t>(truth));
-      else if (items.type.length == 2) store(at, static_cast<std::int16_t>(truth));
-      else store(at, static_cast<std::int32_t>(truth));
+      if (items.type.length == 1)
+        store(at, static_cast<std::int8_t>(truth));
+      else if (items.type.length == 2)
+        store(at, static_cast<std::int16_t>(truth));
+      else
+        store(at, static_cast<std::int32_t>(truth));
       return true;
     }
     case ItemType::Real4: {

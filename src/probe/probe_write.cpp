@@ -53,7 +53,8 @@ int probe_write(Platform& platform, const std::vector<std::string>& args) {
   // Standard output is taken as a file already being written, like a file just created: the
   // first WRITE must not cut it, which would destroy what others wrote there before.
   find_unit(rt, OUTPUT_UNIT, StatementKind::Write)->set(FlagWriting);
-  FormattedWrite write(rt, UnitRef::of(OUTPUT_UNIT), translate_format(format_text), StatementChoices{true, false});
+  FormattedWrite write(rt, UnitRef::of(OUTPUT_UNIT), translate_format(format_text),
+                       StatementChoices{true, false});
   if (!values.empty()) write.item(items.item());
   const IoStatus status = write.finish();
   // The records written so far reach standard output when the unit is closed.

@@ -18,7 +18,8 @@ void write_stderr(Platform& platform, const std::string& text) {
 
 }  // namespace
 
-int probe_write_list(Platform& platform, const ProbeType& type, const std::vector<std::string>& values) {
+int probe_write_list(Platform& platform, const ProbeType& type,
+                     const std::vector<std::string>& values) {
   ProbeItems items(type, static_cast<std::int32_t>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!parse_value(values[i], items, static_cast<std::int32_t>(i))) {

@@ -12,7 +12,8 @@ void end_output_record(Runtime& rt) {
         r.pending_blanks = 1;
         put_chars(rt, nullptr, 0);
       }
-      std::size_t in_buffer = (r.chars_in_record - 1) % static_cast<std::uint32_t>(u.buffer_size) + 1;
+      std::size_t in_buffer =
+          (r.chars_in_record - 1) % static_cast<std::uint32_t>(u.buffer_size) + 1;
       write_out(rt, u, in_buffer);
       u.set(FlagWriting);
       u.clear(FlagRecordStarted);

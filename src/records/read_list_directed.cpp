@@ -148,7 +148,8 @@ void scan_value(Runtime& rt, ListScanState& s) {
       case TAB:
         // Blanks and record ends before a value are passed over; inside a parenthesised value
         // blanks are passed over too.
-        if ((s.value_length == 0 && !s.repeat_read) || s.scan_mode == ScanMode::Parenthesised) continue;
+        if ((s.value_length == 0 && !s.repeat_read) || s.scan_mode == ScanMode::Parenthesised)
+          continue;
         s.last_separator = BLANK;
         // Subtle: only a record end that ends the value marks the record as ended; record ends
         // passed over before the value began do not.
@@ -212,7 +213,8 @@ inline void read_value(Runtime& rt, ListScanState& s) {
 
 // The part type of a REAL or COMPLEX item.
 constexpr ItemType part_type_of(ItemType type) {
-  return (type == ItemType::Real8 || type == ItemType::Complex16) ? ItemType::Real8 : ItemType::Real4;
+  return (type == ItemType::Real8 || type == ItemType::Complex16) ? ItemType::Real8
+                                                                  : ItemType::Real4;
 }
 
 inline void assign_real(Runtime& rt, const ListScanState& s, char* element, ItemType type) {
@@ -233,7 +235,8 @@ void assign_complex(Runtime& rt, const ListScanState& s, char* element, ItemType
   // element unchanged.
   char parts[16];
   store_real(parts, part, real_from_text(s.value, comma, 0, 0));
-  store_real(parts + part_length, part, real_from_text(s.value + comma + 1, s.value_length - comma - 1, 0, 0));
+  store_real(parts + part_length, part,
+             real_from_text(s.value + comma + 1, s.value_length - comma - 1, 0, 0));
   std::memcpy(element, parts, 2 * part_length);
 }
 

@@ -44,7 +44,8 @@ void end_input_record_in_full(Runtime& rt);
 inline void end_input_record(Runtime& rt) {
   IoUnit& u = rt.unit();
   if (u.kind == UnitKind::SequentialFormatted) [[likely]] {
-    const std::int32_t near = u.next_index + 4 <= u.last_index + 1 ? u.next_index + 4 : u.last_index + 1;
+    const std::int32_t near =
+        u.next_index + 4 <= u.last_index + 1 ? u.next_index + 4 : u.last_index + 1;
     for (std::int32_t i = u.next_index; i < near; ++i) {
       if (u.buffer[i] == LF) {
         u.next_index = i + 1;

@@ -163,6 +163,8 @@ void write_list_directed(Runtime& rt, ListWriteState& state, const Item& item) {
   }
 }
 
-void end_list_write(Runtime& rt, ListWriteState&) { end_output_record(rt); }
+void end_list_write(Runtime& rt, ListWriteState&) {
+  end_output_record(rt);
+}
 
 }  // namespace temphist

@@ -10,7 +10,8 @@ void close_unit(Runtime& rt, std::int16_t number, Disposition disposition) {
   bool remove = disposition == Disposition::Delete ||
                 (disposition == Disposition::Default && unit->has(FlagDeleteOnClose));
   if (unit->has(FlagWriting)) {
-    if (!remove && unit->has(FlagUnwritten)) write_out(rt, *unit, static_cast<std::size_t>(unit->next_index));
+    if (!remove && unit->has(FlagUnwritten))
+      write_out(rt, *unit, static_cast<std::size_t>(unit->next_index));
     if (unit->is_terminal()) {
       int handle = unit->handle == STDIN_HANDLE ? STDOUT_HANDLE : unit->handle;
       if (handle >= 0) rt.platform().write(handle, "\r\n", 2);
@@ -25,7 +26,8 @@ void close_unit(Runtime& rt, std::int16_t number, Disposition disposition) {
     }
   }
   if (unit != owned.get()) return;  // a console unit: never closed
-  if (unit->is_device() || unit->handle == NULL_DEVICE_HANDLE) return;  // standard handles stay open
+  if (unit->is_device() || unit->handle == NULL_DEVICE_HANDLE)
+    return;  // standard handles stay open
   rt.platform().close(unit->handle);
   if (!remove) {
     if (unit->has(FlagDeleteOnClose) && disposition == Disposition::Keep) rt.raise(6300);

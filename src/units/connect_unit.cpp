@@ -69,7 +69,8 @@ Opened open_file(Runtime& rt, OpenParameters& p, const std::string& name) {
   }
 }
 
-std::unique_ptr<IoUnit> make_unit(const std::string& name, UnitKind kind, std::int32_t buffer_size) {
+std::unique_ptr<IoUnit> make_unit(const std::string& name, UnitKind kind,
+                                  std::int32_t buffer_size) {
   auto unit = std::make_unique<IoUnit>();
   unit->name = name;
   unit->kind = kind;
@@ -164,7 +165,8 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
       char byte = 0;
       while (position > 0) {
         platform.seek(unit->handle, position - 1, Whence::Start);
-        if (platform.read(unit->handle, &byte, 1).count != 1 || (byte != CTRL_Z && byte != 0)) break;
+        if (platform.read(unit->handle, &byte, 1).count != 1 || (byte != CTRL_Z && byte != 0))
+          break;
         --position;
       }
       platform.seek(unit->handle, position, Whence::Start);

@@ -11,9 +11,9 @@ struct Device {
 };
 
 constexpr Device DEVICES[] = {
-    {"CON", STDOUT_HANDLE}, {"USER", STDOUT_HANDLE}, {"PRN", PRINTER_HANDLE}, {"LPT1", PRINTER_HANDLE},
-    {"COM1", AUX_HANDLE},   {"AUX", AUX_HANDLE},     {"LINE", AUX_HANDLE},    {"ERR", STDERR_HANDLE},
-    {"NUL", NULL_DEVICE_HANDLE},
+    {"CON", STDOUT_HANDLE},   {"USER", STDOUT_HANDLE}, {"PRN", PRINTER_HANDLE},
+    {"LPT1", PRINTER_HANDLE}, {"COM1", AUX_HANDLE},    {"AUX", AUX_HANDLE},
+    {"LINE", AUX_HANDLE},     {"ERR", STDERR_HANDLE},  {"NUL", NULL_DEVICE_HANDLE},
 };
 
 }  // namespace
@@ -23,7 +23,8 @@ std::optional<int> device_handle(Runtime& rt) {
   // The base name is what stands before the last point; a device name keeps its meaning
   // whatever extension follows it.
   std::size_t point = name.rfind('.');
-  std::string_view base = std::string_view(name).substr(0, point == std::string::npos ? name.size() : point);
+  std::string_view base =
+      std::string_view(name).substr(0, point == std::string::npos ? name.size() : point);
   if (base.size() != 3 && base.size() != 4) return std::nullopt;
   for (const Device& d : DEVICES) {
     if (equal_ignoring_case(base, d.name)) {

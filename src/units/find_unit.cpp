@@ -33,8 +33,9 @@ IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind) {
     } else if (number == 6) {
       return console_unit(t, false);
     } else if (number != 0) {
-      if (kind != StatementKind::Read && kind != StatementKind::Write && kind != StatementKind::Close &&
-          kind != StatementKind::Rewind && kind != StatementKind::Open)
+      if (kind != StatementKind::Read && kind != StatementKind::Write &&
+          kind != StatementKind::Close && kind != StatementKind::Rewind &&
+          kind != StatementKind::Open)
         rt.raise(6420);
       return nullptr;
     }

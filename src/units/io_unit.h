@@ -48,7 +48,7 @@ struct IoUnit {
   std::int64_t buffer_position = 0;
   std::uint16_t record_length = 0;
   std::int32_t record_number = 1;
-  std::uint8_t mode = 2;   // 1 read, 2 read and write, 3 write
+  std::uint8_t mode = 2;  // 1 read, 2 read and write, 3 write
   std::uint8_t share = 1;
   // The last block obtained from the file ended with a byte other than LF and no LF was
   // added after it: an empty refill then delivers that line's end.

@@ -11,7 +11,8 @@ struct OpenParameters {
   std::uint8_t blank = 1;   // 1 null, 2 zero
   std::uint8_t form = 4;    // 1 binary, 2 formatted, 3 unformatted, 4 not given
   std::uint8_t mode = 2;    // 1 read, 2 read and write, 3 write
-  std::uint8_t share = 1;   // 1 compatible, 2 deny none, 3 deny read, 4 deny read and write, 5 deny write
+  std::uint8_t share =
+      1;  // 1 compatible, 2 deny none, 3 deny read, 4 deny read and write, 5 deny write
   std::uint8_t status = 4;  // 1 new, 2 old, 3 scratch, 4 unknown
   bool append = false;
   std::uint16_t record_length = 0;
@@ -19,7 +20,16 @@ struct OpenParameters {
   bool mode_given = false;
 };
 
-enum class Specifier : std::uint8_t { Access, Blank, Form, Mode, RecordLength, Share, Status, BlockSize };
+enum class Specifier : std::uint8_t {
+  Access,
+  Blank,
+  Form,
+  Mode,
+  RecordLength,
+  Share,
+  Status,
+  BlockSize
+};
 
 // One specifier of an OPEN: a fixed value code, a keyword text, or (record length, block
 // size) a number.

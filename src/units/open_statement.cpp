@@ -1,5 +1,6 @@
-#include <string>
 #include <unistd.h>
+
+#include <string>
 
 #include "units/name_text.h"
 #include "units/statement.h"
@@ -39,7 +40,8 @@ UnitKind kind_of(const OpenParameters& p) {
 
 class OpenStatement : public Statement {
  public:
-  OpenStatement(Runtime& rt, StatementChoices choices) : Statement(rt, StatementKind::Open, choices) {}
+  OpenStatement(Runtime& rt, StatementChoices choices)
+      : Statement(rt, StatementKind::Open, choices) {}
 
   IoStatus perform(std::int16_t number, std::optional<std::string_view> file_name,
                    std::initializer_list<OpenSpecifier> specifiers) {
@@ -67,7 +69,8 @@ class OpenStatement : public Statement {
       if (file_name && p.status == 3) rt_.raise(6301);
       if (!file_name) p.status = 3;
       UnitKind kind = kind_of(p);
-      if (kind == UnitKind::DirectFormatted) p.record_length = static_cast<std::uint16_t>(p.record_length + 2);
+      if (kind == UnitKind::DirectFormatted)
+        p.record_length = static_cast<std::uint16_t>(p.record_length + 2);
       connect_unit(rt_, number, kind);
     });
     return status();

@@ -15,7 +15,9 @@ void write_text(Platform& platform, int handle, std::string_view text) {
 
 }  // namespace
 
-Runtime::Runtime(Platform& platform) : platform_(platform) { init_units(*this); }
+Runtime::Runtime(Platform& platform) : platform_(platform) {
+  init_units(*this);
+}
 
 void Runtime::raise(int number, bool output_text) {
   if (context_.report_in_progress) return;
@@ -73,7 +75,9 @@ void Runtime::end_console_line() {
   if (units_.console_writer().has(FlagWriting)) write_text(platform_, STDOUT_HANDLE, "\r\n");
 }
 
-void Runtime::stop_statement() { stop_statement("Stop - Program terminated."); }
+void Runtime::stop_statement() {
+  stop_statement("Stop - Program terminated.");
+}
 
 void Runtime::stop_statement(std::string_view text) {
   end_console_line();

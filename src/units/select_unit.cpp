@@ -2,7 +2,8 @@
 
 namespace temphist {
 
-void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed, bool has_record_number) {
+void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed,
+                         bool has_record_number) {
   StatementContext& c = rt.context();
   IoUnit* unit = find_unit(rt, number, c.kind);
   if (unit == nullptr) {
@@ -27,7 +28,8 @@ void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed, b
     unit = find_unit(rt, number, kind);
   }
   c.unit = unit;
-  if (static_cast<int>(unit->kind) > static_cast<int>(UnitKind::SequentialFormatted)) rt.raise(6200);
+  if (static_cast<int>(unit->kind) > static_cast<int>(UnitKind::SequentialFormatted))
+    rt.raise(6200);
   if (unit->has(FlagAtEnd)) {
     if (has_record_number) {
       unit->clear(FlagAtEnd);
@@ -36,7 +38,8 @@ void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed, b
     }
   }
   if (has_record_number && unit->kind != UnitKind::DirectFormatted) rt.raise(6203);
-  if (list_directed && unit->kind != UnitKind::SequentialFormatted && unit->kind != UnitKind::Terminal)
+  if (list_directed && unit->kind != UnitKind::SequentialFormatted &&
+      unit->kind != UnitKind::Terminal)
     rt.raise(6201);
 }
 

@@ -20,7 +20,9 @@ struct UnitRef {
 
   static UnitRef console() { return {}; }
   static UnitRef of(std::int16_t number) { return {number, nullptr, 0}; }
-  static UnitRef internal_file(char* data, std::size_t length) { return {CONSOLE_UNIT, data, length}; }
+  static UnitRef internal_file(char* data, std::size_t length) {
+    return {CONSOLE_UNIT, data, length};
+  }
   bool is_internal() const { return internal != nullptr; }
 };
 
@@ -39,7 +41,8 @@ class Statement {
     StatementContext& c = rt.context();
     c.kind = kind;
     c.status_wanted = choices.status_wanted;
-    c.end_wanted = (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
+    c.end_wanted =
+        (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
     c.result = STATUS_OK;
     c.unit = nullptr;
     c.opening = false;

@@ -29,16 +29,19 @@ std::optional<int> device_handle(Runtime& rt);
 IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind);
 // The unit part of the start of a READ or WRITE, in full: finds, connects implicitly, checks,
 // and makes the unit current. `list_directed` and `has_record_number` select the checks.
-void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed, bool has_record_number);
+void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed,
+                         bool has_record_number);
 // The unit part of the start of a READ or WRITE. The usual unit, a sequential formatted file
 // connected under its number and not at its end, passes every check and is made current at
 // once; every other case goes through select_unit_in_full.
-inline void select_unit(Runtime& rt, std::int16_t number, bool list_directed, bool has_record_number) {
+inline void select_unit(Runtime& rt, std::int16_t number, bool list_directed,
+                        bool has_record_number) {
   UnitTable& t = rt.units();
   const int slot = number == CONSOLE_UNIT ? 0 : t.slot_of(number);
   if (slot != 0 && !has_record_number) {
     IoUnit* unit = t.slots[slot].unit.get();
-    if (unit->kind == UnitKind::SequentialFormatted && (unit->flags & (FlagConsole | FlagAtEnd)) == 0) {
+    if (unit->kind == UnitKind::SequentialFormatted &&
+        (unit->flags & (FlagConsole | FlagAtEnd)) == 0) {
       rt.context().unit = unit;
       return;
     }

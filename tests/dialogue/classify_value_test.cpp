@@ -24,8 +24,8 @@ TEST_P(FindClassTest, HalfOpenClassesOfWidthOneFromMinusFifty) {
   HistogramRange range;
   ClassSearch search;
   std::int32_t class_index = -7;
-  bool found = find_class(search, c.value, class_index, range.lower_edge, range.upper_bound, range.class_width,
-                          range.class_count);
+  bool found = find_class(search, c.value, class_index, range.lower_edge, range.upper_bound,
+                          range.class_width, range.class_count);
   EXPECT_EQ(found, c.class_index != 0);
   EXPECT_EQ(class_index, found ? c.class_index : -7);
   // The first call sets the class count whatever the value turns out to be.
@@ -33,15 +33,17 @@ TEST_P(FindClassTest, HalfOpenClassesOfWidthOneFromMinusFifty) {
   EXPECT_EQ(search.class_count_ready, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, FindClassTest,
-    ::testing::Values(ClassCase{-50.0f, 1}, ClassCase{-49.0f, 2}, ClassCase{-49.01f, 1}, ClassCase{0.0f, 51},
-                      ClassCase{-0.0f, 51}, ClassCase{27.5f, 78}, ClassCase{98.0f, 149}, ClassCase{98.9f, 149},
-                      ClassCase{std::nextafter(99.0f, 0.0f), 149}, ClassCase{99.0f, 0}, ClassCase{-50.1f, 0},
-                      ClassCase{std::nextafter(-50.0f, -100.0f), 0},
-                      ClassCase{std::numeric_limits<float>::quiet_NaN(), 0},
-                      ClassCase{std::numeric_limits<float>::infinity(), 0},
-                      ClassCase{-std::numeric_limits<float>::infinity(), 0}));
+INSTANTIATE_TEST_SUITE_P(Edges, FindClassTest,
+                         ::testing::Values(ClassCase{-50.0f, 1}, ClassCase{-49.0f, 2},
+                                           ClassCase{-49.01f, 1}, ClassCase{0.0f, 51},
+                                           ClassCase{-0.0f, 51}, ClassCase{27.5f, 78},
+                                           ClassCase{98.0f, 149}, ClassCase{98.9f, 149},
+                                           ClassCase{std::nextafter(99.0f, 0.0f), 149},
+                                           ClassCase{99.0f, 0}, ClassCase{-50.1f, 0},
+                                           ClassCase{std::nextafter(-50.0f, -100.0f), 0},
+                                           ClassCase{std::numeric_limits<float>::quiet_NaN(), 0},
+                                           ClassCase{std::numeric_limits<float>::infinity(), 0},
+                                           ClassCase{-std::numeric_limits<float>::infinity(), 0}));
 
 TEST(FindClass, ClassCountIsWorkedOutOnceAndKept) {
   ClassSearch search;
@@ -66,11 +68,13 @@ TEST(FindClass, KeptEdgesAnswerAsTheSearchByAddition) {
     std::int32_t upper;
     float width;
   };
-  for (Layout layout : {Layout{-50.0f, 99, 1.0f}, Layout{-50.0f, 20, 0.5f}, Layout{-3.3f, 9, 0.7f}}) {
+  for (Layout layout :
+       {Layout{-50.0f, 99, 1.0f}, Layout{-50.0f, 20, 0.5f}, Layout{-3.3f, 9, 0.7f}}) {
     ClassSearch kept, added;
     std::int32_t count = 0;
     std::vector<float> values;
-    for (float v = layout.lower - 2.0f; v < static_cast<float>(layout.upper) + 2.0f; v += 0.01f) values.push_back(v);
+    for (float v = layout.lower - 2.0f; v < static_cast<float>(layout.upper) + 2.0f; v += 0.01f)
+      values.push_back(v);
     float edge = layout.lower - layout.width;
     for (int k = 0; k <= 160; ++k) {
       edge = edge + layout.width;
@@ -78,8 +82,10 @@ TEST(FindClass, KeptEdgesAnswerAsTheSearchByAddition) {
     }
     for (float v : values) {
       std::int32_t kept_index = 0, added_index = 0;
-      bool kept_found = find_class(kept, v, kept_index, layout.lower, layout.upper, layout.width, count);
-      bool added_found = find_class_by_addition(added, v, added_index, layout.lower, layout.width, count);
+      bool kept_found =
+          find_class(kept, v, kept_index, layout.lower, layout.upper, layout.width, count);
+      bool added_found =
+          find_class_by_addition(added, v, added_index, layout.lower, layout.width, count);
       ASSERT_EQ(kept_found, added_found) << v;
       ASSERT_EQ(kept_index, added_index) << v;
     }
@@ -93,10 +99,11 @@ TEST(ClassifyValue, ValueOutsideTheClassesEndsTheProgramWithTheMessage) {
   ClassSearch search;
   std::int32_t class_index = 0;
   float value = 99.0f;
-  EXPECT_THROW(classify_value(rt, search, value, class_index, range.lower_edge, range.upper_bound, range.class_width,
-                              range.class_count),
+  EXPECT_THROW(classify_value(rt, search, value, class_index, range.lower_edge, range.upper_bound,
+                              range.class_width, range.class_count),
                ProgramExit);
-  EXPECT_EQ(platform.stdout_text(), "ERROR THE VALUE CHECKED IS OUT OF RANGE\r\nStop - Program terminated.\r\n\r\n");
+  EXPECT_EQ(platform.stdout_text(),
+            "ERROR THE VALUE CHECKED IS OUT OF RANGE\r\nStop - Program terminated.\r\n\r\n");
   EXPECT_EQ(platform.exit_code(), 0);
   EXPECT_EQ(platform.stderr_text(), "");
 }

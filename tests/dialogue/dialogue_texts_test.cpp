@@ -6,7 +6,8 @@ namespace temphist::texts {
 namespace {
 
 TEST(DialogueTexts, EveryInnerBoxLineIsFortyTwoCharactersBetweenBars) {
-  const Box* boxes[] = {&FILE_NAME_BOX, &START_LINE_BOX, &FREE_FORMAT_BOX, &FORMAT_BOX, &COLUMN_BOX, &SAMPLE_LINE_BOX};
+  const Box* boxes[] = {&FILE_NAME_BOX, &START_LINE_BOX, &FREE_FORMAT_BOX,
+                        &FORMAT_BOX,    &COLUMN_BOX,     &SAMPLE_LINE_BOX};
   const std::size_t inner_lines[] = {8, 6, 5, 12, 19, 4};
   for (std::size_t b = 0; b < std::size(boxes); ++b) {
     EXPECT_EQ(boxes[b]->inner.size(), inner_lines[b]) << "box " << b + 1;

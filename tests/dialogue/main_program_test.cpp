@@ -30,7 +30,8 @@ const std::string CONTINUE_PROMPT = "press any key to continue ---> ";
 const std::string COLUMN_PROMPT = "now give the column number please ---> ";
 
 const std::string STOP = "Stop - Program terminated.\r\n\r\n";
-const std::string END_OF_INPUT_REPORT = "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
+const std::string END_OF_INPUT_REPORT =
+    "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n";
 const std::string INTEGER_NEEDED = "ERROR IN DATA ENTRY - An integer is needed\r\n \r\n";
 const std::string FIRST_BOX_TOP = " \r\n \r\n \t ________________________________________ ";
 
@@ -71,14 +72,16 @@ std::string class_table(const std::map<int, int>& counts) {
   std::string table;
   for (int k = 1; k <= 149; ++k) {
     auto found = counts.find(k);
-    table += " " + real_field(k - 51) + "\t" + real_field(found == counts.end() ? 0 : found->second) + "\r\n";
+    table += " " + real_field(k - 51) + "\t" +
+             real_field(found == counts.end() ? 0 : found->second) + "\r\n";
   }
   return table;
 }
 
 std::string info_head_typed(const std::string& format) {
   std::string padded = format + std::string(80 - format.size(), ' ');
-  return " \tFORMAT USED WAS == " + padded.substr(0, 59) + "\r\n " + padded.substr(59) + "\r\n  \r\n";
+  return " \tFORMAT USED WAS == " + padded.substr(0, 59) + "\r\n " + padded.substr(59) +
+         "\r\n  \r\n";
 }
 std::string info_head_free(int column) {
   return " \tFREE FORMAT USED\r\n \tCOLUMN NUMBER READ WAS" + integer_field(column) + "\r\n  \r\n";
@@ -90,12 +93,15 @@ std::string info_totals(int lines, int errors) {
 std::string info_typed(const std::string& format, int lines, int errors) {
   return info_head_typed(format) + info_totals(lines, errors);
 }
-std::string info_free(int column, int lines, int errors) { return info_head_free(column) + info_totals(lines, errors); }
+std::string info_free(int column, int lines, int errors) {
+  return info_head_free(column) + info_totals(lines, errors);
+}
 
 // What follows the last prompt of a run that reached the reports. Piped, the prompt's line is
 // still open, so the first mark and the summary's first blank line join it in full; on the
 // terminal the answer's Enter ended it and the first mark starts a line without its blank.
-std::string summary_after(const std::string& prompt, int marks, int lines, int errors, bool terminal) {
+std::string summary_after(const std::string& prompt, int marks, int lines, int errors,
+                          bool terminal) {
   std::string out = prompt;
   for (int m = 0; m < marks; ++m) out += (terminal && m == 0) ? "." : " .";
   out += (terminal && marks == 0) ? " " : "  ";
@@ -106,11 +112,13 @@ std::string summary_after(const std::string& prompt, int marks, int lines, int e
 
 // A data line whose temperature stands in columns 28 to 32, where (27X,F5.1) reads it.
 std::string typed_line(const std::string& field) {
-  return "1990 03 01 0600 STATION 7  " + std::string(5 - std::min<std::size_t>(field.size(), 5), ' ') + field;
+  return "1990 03 01 0600 STATION 7  " +
+         std::string(5 - std::min<std::size_t>(field.size(), 5), ' ') + field;
 }
 std::string typed_data(const std::vector<std::string>& fields, const std::string& line_end = "\r\n",
                        bool final_line_end = true) {
-  std::string data = "TEMPERATURES AT STATION 7" + line_end + "DATE       TIME STATION   TEMP" + line_end;
+  std::string data =
+      "TEMPERATURES AT STATION 7" + line_end + "DATE       TIME STATION   TEMP" + line_end;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     data += typed_line(fields[i]);
     if (final_line_end || i + 1 < fields.size()) data += line_end;
@@ -137,7 +145,8 @@ class ProgramRunTest : public ::testing::Test {
 
   std::set<std::string> files_in_directory() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.insert(entry.path().filename().string());
     return names;
   }
 
@@ -166,20 +175,23 @@ TEST_P(GoldenRunTest, TranscriptAndResultFilesMatchByteForByte) {
   ProgramRun run = golden.terminal ? run_on_terminal(dir_, answers) : run_piped(dir_, answers);
 
   ASSERT_FALSE(run.timed_out);
-  EXPECT_EQ(run.out, read_file(fixture / (golden.terminal ? "stdout_pty.txt" : "stdout_pipe.txt")).value());
+  EXPECT_EQ(run.out,
+            read_file(fixture / (golden.terminal ? "stdout_pty.txt" : "stdout_pipe.txt")).value());
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(read_file(dir_ / golden.table_file), read_file(fixture / golden.table_file));
   EXPECT_EQ(read_file(dir_ / golden.info_file), read_file(fixture / golden.info_file));
-  EXPECT_EQ(read_file(dir_ / golden.data_file), read_file(fixture / golden.data_file)) << "the data file is only read";
+  EXPECT_EQ(read_file(dir_ / golden.data_file), read_file(fixture / golden.data_file))
+      << "the data file is only read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, GoldenRunTest,
-    ::testing::Values(GoldenRun{"typed_format", "DATA.DAT", "DATA.BND", "DATA.INF", false},
-                      GoldenRun{"typed_format", "DATA.DAT", "DATA.BND", "DATA.INF", true},
-                      GoldenRun{"free_format", "READINGS.DAT", "READINGS.BND", "READINGS.INF", false},
-                      GoldenRun{"free_format", "READINGS.DAT", "READINGS.BND", "READINGS.INF", true}),
+    ::testing::Values(
+        GoldenRun{"typed_format", "DATA.DAT", "DATA.BND", "DATA.INF", false},
+        GoldenRun{"typed_format", "DATA.DAT", "DATA.BND", "DATA.INF", true},
+        GoldenRun{"free_format", "READINGS.DAT", "READINGS.BND", "READINGS.INF", false},
+        GoldenRun{"free_format", "READINGS.DAT", "READINGS.BND", "READINGS.INF", true}),
     [](const ::testing::TestParamInfo<GoldenRun>& info) {
       return std::string(info.param.fixture) + (info.param.terminal ? "_on_terminal" : "_piped");
     });
@@ -202,7 +214,9 @@ struct EdgeCase {
   std::vector<std::string> arguments = {};  // piped runs only
 };
 
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EdgeCaseTest : public ProgramRunTest, public ::testing::WithParamInterface<EdgeCase> {};
 
@@ -214,7 +228,8 @@ TEST_P(EdgeCaseTest, RunsAsTheUserSeesIt) {
     expected_files.insert(name);
   }
 
-  ProgramRun run = c.terminal ? run_on_terminal(dir_, c.answers) : run_piped(dir_, c.answers, c.arguments);
+  ProgramRun run =
+      c.terminal ? run_on_terminal(dir_, c.answers) : run_piped(dir_, c.answers, c.arguments);
 
   ASSERT_FALSE(run.timed_out) << "the program did not end";
   EXPECT_EQ(prompts_seen(run.out), c.prompts);
@@ -234,8 +249,8 @@ TEST_P(EdgeCaseTest, RunsAsTheUserSeesIt) {
   EXPECT_EQ(files_in_directory(), expected_files);
 }
 
-std::vector<std::pair<std::string, std::optional<std::string>>> results(std::optional<std::string> table,
-                                                                       std::optional<std::string> info) {
+std::vector<std::pair<std::string, std::optional<std::string>>> results(
+    std::optional<std::string> table, std::optional<std::string> info) {
   return {{"DATA.BND", std::move(table)}, {"DATA.INF", std::move(info)}};
 }
 
@@ -270,25 +285,28 @@ std::vector<EdgeCase> exits() {
        .files = {{"DATA.DAT", THREE_VALUES}},
        .answers = "DATA.DAT\n9\n",
        .prompts = "FL",
-       .out_tail = LINE_PROMPT +
-                   " PREMATURE END OF FILE AT LINE          6\r\nEXAMINE YOUR FILE OR THE COLUMN NUMBER AT "
-                   "WHICH\r\nTHE TEMEPRATURE DATA STARTS\r\n \r\n" +
-                   STOP,
+       .out_tail =
+           LINE_PROMPT +
+           " PREMATURE END OF FILE AT LINE          6\r\nEXAMINE YOUR FILE OR THE COLUMN NUMBER AT "
+           "WHICH\r\nTHE TEMEPRATURE DATA STARTS\r\n \r\n" +
+           STOP,
        .results = results("", "")},
       {.name = "StartLineOnePastTheEndEndsAtTheSampleLine",
        .files = {{"DATA.DAT", THREE_VALUES}},
        .answers = "DATA.DAT\n6\nn\n",
        .prompts = "FLY",
-       .out_tail = FREE_PROMPT + "  \r\nPREMATURE END OF FILE AT LINE          6\r\nEXAMINE YOUR FILE OR THE "
-                                 "COLUMN NUMBER AT WHICH\r\nTHE TEMEPRATURE DATA STARTS\r\n \r\n" +
+       .out_tail = FREE_PROMPT +
+                   "  \r\nPREMATURE END OF FILE AT LINE          6\r\nEXAMINE YOUR FILE OR THE "
+                   "COLUMN NUMBER AT WHICH\r\nTHE TEMEPRATURE DATA STARTS\r\n \r\n" +
                    STOP,
        .results = results("", "")},
       {.name = "PrematureEndAfterARestartCountsTheLinesAlreadyRead",
        .files = {{"DATA.DAT", "H1\nH2\nH3\n10.5\n11.5\n12.5\n13.5\n14.5\n"}},
        .answers = "DATA.DAT\n4\ny\n\nabc\nDATA.DAT\n7\n",
        .prompts = "FLYKCFL",
-       .out_tail = LINE_PROMPT + " PREMATURE END OF FILE AT LINE          9\r\nEXAMINE YOUR FILE OR THE "
-                                 "COLUMN NUMBER AT WHICH\r\nTHE TEMEPRATURE DATA STARTS\r\n \r\n" +
+       .out_tail = LINE_PROMPT +
+                   " PREMATURE END OF FILE AT LINE          9\r\nEXAMINE YOUR FILE OR THE "
+                   "COLUMN NUMBER AT WHICH\r\nTHE TEMEPRATURE DATA STARTS\r\n \r\n" +
                    STOP,
        .results = results("", "")},
       {.name = "Value99EndsTheRunWithoutTable",
@@ -313,13 +331,13 @@ std::vector<EdgeCase> data_files() {
   };
   const std::string three_classes = class_table(THREE_VALUES_CLASSES);
   return {
-      typed("LfOnlyWithoutFinalLineEnd", typed_data({"12.5", "13.0", "27.5"}, "\n", false), "(27X,F5.1)", 3, 0,
-            three_classes),
-      typed("CrLfWithoutFinalLineEnd", typed_data({"12.5", "13.0", "27.5"}, "\r\n", false), "(27X,F5.1)", 3, 0,
-            three_classes),
+      typed("LfOnlyWithoutFinalLineEnd", typed_data({"12.5", "13.0", "27.5"}, "\n", false),
+            "(27X,F5.1)", 3, 0, three_classes),
+      typed("CrLfWithoutFinalLineEnd", typed_data({"12.5", "13.0", "27.5"}, "\r\n", false),
+            "(27X,F5.1)", 3, 0, three_classes),
       typed("TrailingCtrlZIsNotALine", THREE_VALUES + "\x1a", "(27X,F5.1)", 3, 0, three_classes),
-      typed("LineShorterThanTheFieldReadsZero", typed_data({"12.5"}) + "1990 03 01\r\n", "(27X,F5.1)", 2, 0,
-            class_table({{63, 1}, {51, 1}})),
+      typed("LineShorterThanTheFieldReadsZero", typed_data({"12.5"}) + "1990 03 01\r\n",
+            "(27X,F5.1)", 2, 0, class_table({{63, 1}, {51, 1}})),
       // Each READ takes the value and then fails; the next READ starts at the line end, takes
       // nothing and fails there too, so the line is passed over: two errors a line.
       typed("FormatWithAnErrorFailsEveryReadAndTheRunEnds", THREE_VALUES, "(27X,F5.1,Q)", 6, 6, ""),
@@ -328,8 +346,8 @@ std::vector<EdgeCase> data_files() {
 }
 
 std::vector<EdgeCase> layout_answers() {
-  auto free = [](std::string name, std::string data, std::string answers, std::string prompts, int column,
-                 int lines, std::map<int, int> classes) {
+  auto free = [](std::string name, std::string data, std::string answers, std::string prompts,
+                 int column, int lines, std::map<int, int> classes) {
     return EdgeCase{.name = std::move(name),
                     .files = {{"DATA.DAT", std::move(data)}},
                     .answers = std::move(answers),
@@ -339,14 +357,18 @@ std::vector<EdgeCase> layout_answers() {
   };
   const std::string box_example = "1.23 2 3 45.6 4.3 6 2\n";
   return {
-      free("FormatOfOneCharacterLeadsToTheColumnSteps", "H1\nH2\n12.5 1\n13.5 2\n", "DATA.DAT\n3\nn\n(\n\n1\n",
-           "FLYTKC", 1, 2, {{63, 1}, {64, 1}}),
-      free("CommaAtBothIntegerPromptsKeepsZero", "12.5 1\n13.5 2\n", "DATA.DAT\n,\ny\n\n,\n", "FLYKC", 0, 2,
-           {{63, 1}, {64, 1}}),
-      free("ColumnFiveTakesTheFifthItem", box_example, "DATA.DAT\n1\ny\n\n5\n", "FLYKC", 5, 1, {{55, 1}}),
-      free("ColumnOneTakesTheFirstItem", box_example, "DATA.DAT\n1\ny\n\n1\n", "FLYKC", 1, 1, {{52, 1}}),
-      free("ColumnZeroTakesTheFirstItem", box_example, "DATA.DAT\n1\ny\n\n0\n", "FLYKC", 0, 1, {{52, 1}}),
-      free("NegativeColumnTakesTheFirstItem", box_example, "DATA.DAT\n1\ny\n\n-3\n", "FLYKC", -3, 1, {{52, 1}}),
+      free("FormatOfOneCharacterLeadsToTheColumnSteps", "H1\nH2\n12.5 1\n13.5 2\n",
+           "DATA.DAT\n3\nn\n(\n\n1\n", "FLYTKC", 1, 2, {{63, 1}, {64, 1}}),
+      free("CommaAtBothIntegerPromptsKeepsZero", "12.5 1\n13.5 2\n", "DATA.DAT\n,\ny\n\n,\n",
+           "FLYKC", 0, 2, {{63, 1}, {64, 1}}),
+      free("ColumnFiveTakesTheFifthItem", box_example, "DATA.DAT\n1\ny\n\n5\n", "FLYKC", 5, 1,
+           {{55, 1}}),
+      free("ColumnOneTakesTheFirstItem", box_example, "DATA.DAT\n1\ny\n\n1\n", "FLYKC", 1, 1,
+           {{52, 1}}),
+      free("ColumnZeroTakesTheFirstItem", box_example, "DATA.DAT\n1\ny\n\n0\n", "FLYKC", 0, 1,
+           {{52, 1}}),
+      free("NegativeColumnTakesTheFirstItem", box_example, "DATA.DAT\n1\ny\n\n-3\n", "FLYKC", -3, 1,
+           {{52, 1}}),
   };
 }
 
@@ -375,12 +397,13 @@ std::vector<EdgeCase> ends_of_input() {
   };
   const Ending endings[] = {
       {"AtTheFileName", "", "F", FILE_PROMPT, false, ""},
-      {"AtTheLineNumberRestartsThenEndsAtTheFileName", "DATA.DAT\n", "FLF", FILE_PROMPT, true, LINE_PROMPT},
+      {"AtTheLineNumberRestartsThenEndsAtTheFileName", "DATA.DAT\n", "FLF", FILE_PROMPT, true,
+       LINE_PROMPT},
       {"AtTheFreeFormatQuestion", "DATA.DAT\n3\n", "FLY", FREE_PROMPT, true, ""},
       {"AtTheFormat", "DATA.DAT\n3\nn\n", "FLYT", FORMAT_PROMPT, true, ""},
       {"AtTheContinuePrompt", "DATA.DAT\n3\ny\n", "FLYK", CONTINUE_PROMPT, true, ""},
-      {"AtTheColumnRestartsThenEndsAtTheFileName", "DATA.DAT\n3\ny\n\n", "FLYKCF", FILE_PROMPT, true,
-       COLUMN_PROMPT},
+      {"AtTheColumnRestartsThenEndsAtTheFileName", "DATA.DAT\n3\ny\n\n", "FLYKCF", FILE_PROMPT,
+       true, COLUMN_PROMPT},
   };
   std::vector<EdgeCase> cases;
   for (const Ending& e : endings) {
@@ -397,7 +420,8 @@ std::vector<EdgeCase> ends_of_input() {
       // Piped, the failed answer leaves the prompt's line open for the message; on the
       // terminal the failed READ still owes the line end.
       if (!e.restart_after.empty())
-        c.out_contains = e.restart_after + (terminal ? "\r\n" : " ") + INTEGER_NEEDED + FIRST_BOX_TOP;
+        c.out_contains =
+            e.restart_after + (terminal ? "\r\n" : " ") + INTEGER_NEEDED + FIRST_BOX_TOP;
       cases.push_back(std::move(c));
     }
   }
@@ -413,8 +437,11 @@ std::vector<EdgeCase> console_input() {
        .answers = "\n" + TYPED_ANSWERS,
        .prompts = "FLYT",
        .out_tail = summary_after(FORMAT_PROMPT, 0, 3, 0, false),
-       .out_contains = FILE_PROMPT + "\r\nFile name missing or blank - please enter file name\r\nUNIT 10?   \r\n \t ",
-       .results = {{".BN", class_table(THREE_VALUES_CLASSES)}, {".IN", info_typed("(27X,F5.1)", 3, 0)}}},
+       .out_contains =
+           FILE_PROMPT +
+           "\r\nFile name missing or blank - please enter file name\r\nUNIT 10?   \r\n \t ",
+       .results = {{".BN", class_table(THREE_VALUES_CLASSES)},
+                   {".IN", info_typed("(27X,F5.1)", 3, 0)}}},
       // A command-line argument answers the first blank name without a question.
       {.name = "BlankFileNameTakesTheCommandLineArgument",
        .files = {{"DATA.DAT", THREE_VALUES}},
@@ -422,7 +449,8 @@ std::vector<EdgeCase> console_input() {
        .prompts = "FLYT",
        .out_tail = summary_after(FORMAT_PROMPT, 0, 3, 0, false),
        .out_contains = FILE_PROMPT + "  \r\n \t ",
-       .results = {{".BN", class_table(THREE_VALUES_CLASSES)}, {".IN", info_typed("(27X,F5.1)", 3, 0)}},
+       .results = {{".BN", class_table(THREE_VALUES_CLASSES)},
+                   {".IN", info_typed("(27X,F5.1)", 3, 0)}},
        .arguments = {"DATA.DAT"}},
       // A typed line longer than the console buffer is an error for the integer question; the
       // rest of it is discarded, not taken as the next answer. The failed READ never ended its
@@ -459,8 +487,10 @@ std::vector<EdgeCase> console_input() {
        .answers = "\n" + TYPED_ANSWERS,
        .prompts = "FLYT",
        .out_tail = summary_after(FORMAT_PROMPT, 0, 3, 0, true),
-       .out_contains = FILE_PROMPT + "File name missing or blank - please enter file name\r\nUNIT 10?  \r\n \t ",
-       .results = {{".BN", class_table(THREE_VALUES_CLASSES)}, {".IN", info_typed("(27X,F5.1)", 3, 0)}},
+       .out_contains = FILE_PROMPT +
+                       "File name missing or blank - please enter file name\r\nUNIT 10?  \r\n \t ",
+       .results = {{".BN", class_table(THREE_VALUES_CLASSES)},
+                   {".IN", info_typed("(27X,F5.1)", 3, 0)}},
        .terminal = true},
       {.name = "CtrlZLineAtTheLineNumberOnTheTerminalRestarts",
        .files = {{"DATA.DAT", THREE_VALUES}},
@@ -473,14 +503,19 @@ std::vector<EdgeCase> console_input() {
   };
 }
 
-std::string case_name(const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; }
+std::string case_name(const ::testing::TestParamInfo<EdgeCase>& info) {
+  return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Exits, EdgeCaseTest, ::testing::ValuesIn(exits()), case_name);
 INSTANTIATE_TEST_SUITE_P(DataFiles, EdgeCaseTest, ::testing::ValuesIn(data_files()), case_name);
-INSTANTIATE_TEST_SUITE_P(LayoutAnswers, EdgeCaseTest, ::testing::ValuesIn(layout_answers()), case_name);
-INSTANTIATE_TEST_SUITE_P(ProgressMarks, EdgeCaseTest, ::testing::ValuesIn(progress_marks()), case_name);
+INSTANTIATE_TEST_SUITE_P(LayoutAnswers, EdgeCaseTest, ::testing::ValuesIn(layout_answers()),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(ProgressMarks, EdgeCaseTest, ::testing::ValuesIn(progress_marks()),
+                         case_name);
 INSTANTIATE_TEST_SUITE_P(EndOfInput, EdgeCaseTest, ::testing::ValuesIn(ends_of_input()), case_name);
-INSTANTIATE_TEST_SUITE_P(ConsoleInput, EdgeCaseTest, ::testing::ValuesIn(console_input()), case_name);
+INSTANTIATE_TEST_SUITE_P(ConsoleInput, EdgeCaseTest, ::testing::ValuesIn(console_input()),
+                         case_name);
 
 }  // namespace
 }  // namespace temphist::testing

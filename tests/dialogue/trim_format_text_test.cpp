@@ -35,11 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, TrimFormatTextTest,
     ::testing::Values(TrimCase{"(27X,F5.1)\t  \t ", 10, "(27X,F5.1)"},
                       TrimCase{"(27X,\tF5.1)", 11, "(27X,\tF5.1)"},
-                      TrimCase{"  (F5.1)", 8, "  (F5.1)"},
-                      TrimCase{"(", 1, "("},
+                      TrimCase{"  (F5.1)", 8, "  (F5.1)"}, TrimCase{"(", 1, "("},
                       // All blanks and tabs: length 0 and the tabs stay where they are.
-                      TrimCase{" \t \t", 0, " \t \t"},
-                      TrimCase{"", 0, ""},
+                      TrimCase{" \t \t", 0, " \t \t"}, TrimCase{"", 0, ""},
                       TrimCase{std::string(79, 'X') + "Y", 80, std::string(79, 'X') + "Y"}));
 
 }  // namespace

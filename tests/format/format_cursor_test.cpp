@@ -45,8 +45,8 @@ std::string token(const EditDescriptor& d, bool blank_zero) {
   const auto code = static_cast<unsigned>(d.code);
   if (code < 6 || code > 13) return prefix + "None";
   std::string text = prefix + letters[code];
-  const bool real = d.code == ElementCode::D || d.code == ElementCode::E || d.code == ElementCode::F ||
-                    d.code == ElementCode::G;
+  const bool real = d.code == ElementCode::D || d.code == ElementCode::E ||
+                    d.code == ElementCode::F || d.code == ElementCode::G;
   if (d.w != 0 || real) text += std::to_string(d.w);
   if (d.d != 1 || real) text += "." + std::to_string(d.d);
   if (d.e != 2) text += "E" + std::to_string(d.e);
@@ -64,8 +64,9 @@ void log_pending(std::string& log, const RecordState& record) {
 // Carries out the pending move and skip and a field of width w, as the editors do.
 void transfer_field(RecordState& record, std::int32_t w) {
   if (record.tab_mode) {
-    record.tab_column = static_cast<std::uint16_t>(record.tab_column + record.pending_move +
-                                                   static_cast<std::int32_t>(record.pending_blanks) + w);
+    record.tab_column =
+        static_cast<std::uint16_t>(record.tab_column + record.pending_move +
+                                   static_cast<std::int32_t>(record.pending_blanks) + w);
     if (record.tab_column > record.chars_in_record) record.chars_in_record = record.tab_column;
   } else {
     record.chars_in_record += record.pending_blanks + static_cast<std::uint32_t>(w);
@@ -85,7 +86,8 @@ std::string walk(const std::string& hex, int items, Use use = Use::Read) {
   RecordState record;
   const FormatProgram program(bytes_from_hex(hex));
   const bool input = use == Use::Read || use == Use::ReadBlankZero;
-  FormatCursor cursor(program, sink, record, input, use == Use::TerminalWrite, use == Use::ReadBlankZero);
+  FormatCursor cursor(program, sink, record, input, use == Use::TerminalWrite,
+                      use == Use::ReadBlankZero);
   try {
     for (int i = 0; i < items; ++i) {
       const EditDescriptor& d = cursor.next_edit_descriptor(true);
@@ -131,10 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"(3F5.1)", "AB 03 05 01 1E 05 00", 4, Use::Read, "F5.1 F5.1 F5.1 / F5.1 |"},
         WalkCase{"(F5.1,2(1X,F3.0))", "8B 05 01 2E 02 5D 01 8B 03 00 1A 1E 09 00", 5, Use::Read,
                  "F5.1 skip1 F3.0 skip1 F3.0 / skip1 F3.0 skip1 F3.0 |"},
-        WalkCase{"(I2,2(F3.1,2(A1)),L1)", "48 02 2E 02 8B 03 01 2E 02 46 01 1A 1A 47 01 1E 0E 00", 10,
-                 Use::Read, "I2 F3.1 A1 A1 F3.1 A1 A1 L1 / F3.1 A1 |"},
+        WalkCase{"(I2,2(F3.1,2(A1)),L1)", "48 02 2E 02 8B 03 01 2E 02 46 01 1A 1A 47 01 1E 0E 00",
+                 10, Use::Read, "I2 F3.1 A1 A1 F3.1 A1 A1 L1 / F3.1 A1 |"},
         // A group without a count is walked once, and pushed again at reversion.
-        WalkCase{"(I1,(A1,A2))", "48 01 0E 46 01 46 02 1A 1E 07 00", 4, Use::Read, "I1 A1 A2 / A1 |"},
+        WalkCase{"(I1,(A1,A2))", "48 01 0E 46 01 46 02 1A 1E 07 00", 4, Use::Read,
+                 "I1 A1 A2 / A1 |"},
         WalkCase{"(E10.3E4,A,I5.3,A200)", "CA 0A 03 04 06 88 05 03 46 7F C8 00 00 00 1E 0F 00", 4,
                  Use::Read, "E10.3E4 A I5.3 A200 |"},
         // With one item the repeated I5 is the next data descriptor: the text is not written.
@@ -142,20 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     EndWithoutReversion, FormatCursorWalk,
-    testing::Values(
-        WalkCase{"()", "1E 00 00", 1, Use::Read, "None"},
-        WalkCase{"(1X)", "5D 01 1E 00 00", 1, Use::Read, "skip1 None"},
-        // The end code leaves the pending skip for the item to carry out.
-        WalkCase{"(27X)", "5D 1B 1E 00 00", 1, Use::Read, "skip27 None"},
-        WalkCase{"(I5,(2X))", "48 05 0E 5D 02 1A 1E 00 00", 2, Use::Read, "I5 skip2 None"},
-        WalkCase{"(no bytes)", "", 1, Use::Read, "None"}));
+    testing::Values(WalkCase{"()", "1E 00 00", 1, Use::Read, "None"},
+                    WalkCase{"(1X)", "5D 01 1E 00 00", 1, Use::Read, "skip1 None"},
+                    // The end code leaves the pending skip for the item to carry out.
+                    WalkCase{"(27X)", "5D 1B 1E 00 00", 1, Use::Read, "skip27 None"},
+                    WalkCase{"(I5,(2X))", "48 05 0E 5D 02 1A 1E 00 00", 2, Use::Read,
+                             "I5 skip2 None"},
+                    WalkCase{"(no bytes)", "", 1, Use::Read, "None"}));
 
 INSTANTIATE_TEST_SUITE_P(
     LiteralsColonAndDollar, FormatCursorWalk,
     testing::Values(
         WalkCase{"(F5.1,'x')", "8B 05 01 22 01 78 1E 07 00", 1, Use::Write, "F5.1 | 'x'"},
         WalkCase{"(F5.1,:,'x')", "8B 05 01 13 22 01 78 1E 08 00", 1, Use::Write, "F5.1 |"},
-        WalkCase{"(F5.1,:,'x')", "8B 05 01 13 22 01 78 1E 08 00", 2, Use::Write, "F5.1 'x' / F5.1 |"},
+        WalkCase{"(F5.1,:,'x')", "8B 05 01 13 22 01 78 1E 08 00", 2, Use::Write,
+                 "F5.1 'x' / F5.1 |"},
         WalkCase{"('IT''S')", "22 04 49 54 27 53 1E 00 00", 0, Use::Write, "| 'IT'S'"},
         WalkCase{"(F5.1,'x')", "8B 05 01 22 01 78 1E 07 00", 1, Use::Read, "F5.1 | !6509"},
         WalkCase{"('x',F5.1)", "22 01 78 8B 05 01 1E 07 00", 1, Use::Read, "!6509"},
@@ -166,23 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     StoredErrors, FormatCursorWalk,
-    testing::Values(
-        WalkCase{"(F5.1,Q)", "8B 05 01 1F DD 03", 1, Use::Read, "F5.1 | !6989"},
-        WalkCase{"(Q)", "1F DD 03", 1, Use::Read, "!6989"},
-        WalkCase{"(F5.)", "1F D4 03", 0, Use::Write, "| !6980"},
-        // Behind a colon the error is reached only while items remain.
-        WalkCase{"(F5.1,:,Q)", "8B 05 01 13 1F DD 03", 1, Use::Read, "F5.1 |"},
-        WalkCase{"(F5.1,:,Q)", "8B 05 01 13 1F DD 03", 2, Use::Read, "F5.1 !6989"}));
+    testing::Values(WalkCase{"(F5.1,Q)", "8B 05 01 1F DD 03", 1, Use::Read, "F5.1 | !6989"},
+                    WalkCase{"(Q)", "1F DD 03", 1, Use::Read, "!6989"},
+                    WalkCase{"(F5.)", "1F D4 03", 0, Use::Write, "| !6980"},
+                    // Behind a colon the error is reached only while items remain.
+                    WalkCase{"(F5.1,:,Q)", "8B 05 01 13 1F DD 03", 1, Use::Read, "F5.1 |"},
+                    WalkCase{"(F5.1,:,Q)", "8B 05 01 13 1F DD 03", 2, Use::Read, "F5.1 !6989"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Positioning, FormatCursorWalk,
     testing::Values(
         WalkCase{"(27X,F5.1)", "5D 1B 8B 05 01 1E 06 00", 1, Use::Read, "skip27 F5.1 |"},
         WalkCase{"(T28,F5.1)", "5B 1C 8B 05 01 1E 06 00", 1, Use::Read, "skip27 F5.1 |"},
-        WalkCase{"(200X,F5.1)", "5D 7F C8 00 00 00 8B 05 01 1E 0A 00", 1, Use::Read, "skip200 F5.1 |"},
+        WalkCase{"(200X,F5.1)", "5D 7F C8 00 00 00 8B 05 01 1E 0A 00", 1, Use::Read,
+                 "skip200 F5.1 |"},
         WalkCase{"(T0,F5.1)", "5B 00 8B 05 01 1E 06 00", 1, Use::Read, "skip65535 F5.1 |"},
-        WalkCase{"(F5.1,TL5,F5.1)", "8B 05 01 5C 05 8B 05 01 1E 09 00", 2, Use::Read, "F5.1 move-5 F5.1 |"},
-        WalkCase{"(F5.1,TL9,F5.1)", "8B 05 01 5C 09 8B 05 01 1E 09 00", 2, Use::Read, "F5.1 move-5 F5.1 |"},
+        WalkCase{"(F5.1,TL5,F5.1)", "8B 05 01 5C 05 8B 05 01 1E 09 00", 2, Use::Read,
+                 "F5.1 move-5 F5.1 |"},
+        WalkCase{"(F5.1,TL9,F5.1)", "8B 05 01 5C 09 8B 05 01 1E 09 00", 2, Use::Read,
+                 "F5.1 move-5 F5.1 |"},
         WalkCase{"(F5.1,TL5,2X,F5.1)", "8B 05 01 5C 05 5D 02 8B 05 01 1E 0B 00", 2, Use::Read,
                  "F5.1 move-3 F5.1 |"},
         // In tab mode the column is where the last field ended, not the furthest column.
@@ -194,18 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A slash drops the pending skip and starts the next record at column 0.
         WalkCase{"(F5.1,5X,/,T5,I2)", "8B 05 01 5D 05 12 5B 05 48 02 1E 0B 00", 2, Use::Read,
                  "F5.1 / skip4 I2 |"},
-        WalkCase{"(F5.1,TL1,I1,/,T3,I1)", "8B 05 01 5C 01 48 01 12 5B 03 48 01 1E 0D 00", 3, Use::Read,
-                 "F5.1 move-1 I1 / skip2 I1 |"}));
+        WalkCase{"(F5.1,TL1,I1,/,T3,I1)", "8B 05 01 5C 01 48 01 12 5B 03 48 01 1E 0D 00", 3,
+                 Use::Read, "F5.1 move-1 I1 / skip2 I1 |"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FormatCursorWalk,
-    testing::Values(
-        WalkCase{"(SP,BZ,-2P,F5.1,SS,BN,0P,I2)", "15 18 23 FE 8B 05 01 16 17 23 00 48 02 1E 0E 00", 2, Use::Read,
-                 "SP,BZ,-2P,F5.1 I2 |"},
-        // Plus, blank and scale modes outlive the record end of a reversion.
-        WalkCase{"(F5.1,SP,BZ,1P,(I2))", "8B 05 01 15 18 23 01 0E 48 02 1A 1E 05 00", 3, Use::Read,
-                 "F5.1 SP,BZ,1P,I2 / SP,BZ,1P,I2 |"},
-        WalkCase{"(F5.1) on a BLANK='ZERO' unit", "8B 05 01 1E 04 00", 1, Use::ReadBlankZero, "BZ,F5.1 |"}));
+    testing::Values(WalkCase{"(SP,BZ,-2P,F5.1,SS,BN,0P,I2)",
+                             "15 18 23 FE 8B 05 01 16 17 23 00 48 02 1E 0E 00", 2, Use::Read,
+                             "SP,BZ,-2P,F5.1 I2 |"},
+                    // Plus, blank and scale modes outlive the record end of a reversion.
+                    WalkCase{"(F5.1,SP,BZ,1P,(I2))", "8B 05 01 15 18 23 01 0E 48 02 1A 1E 05 00", 3,
+                             Use::Read, "F5.1 SP,BZ,1P,I2 / SP,BZ,1P,I2 |"},
+                    WalkCase{"(F5.1) on a BLANK='ZERO' unit", "8B 05 01 1E 04 00", 1,
+                             Use::ReadBlankZero, "BZ,F5.1 |"}));
 
 // The first move to the left switches to tab mode, which starts at the furthest column.
 TEST(FormatCursorTabMode, SwitchesOnTheFirstMoveToTheLeft) {

@@ -281,12 +281,9 @@ TEST_F(FormattedReadTest, WhereAMismatchLeavesTheFile) {
     std::int64_t position;
   };
   const Case cases[] = {
-      {"(F5.1)", ItemType::Integer4, 6207, 0},
-      {"(I2)", ItemType::Logical4, 6208, 0},
-      {"(F2.0)", ItemType::Character, 6205, 0},
-      {"(I5)", ItemType::Real4, 6206, 5},
-      {"(L2)", ItemType::Real8, 6206, 2},
-      {"(F1.0,I3)", ItemType::Complex8, 6206, 4},
+      {"(F5.1)", ItemType::Integer4, 6207, 0},  {"(I2)", ItemType::Logical4, 6208, 0},
+      {"(F2.0)", ItemType::Character, 6205, 0}, {"(I5)", ItemType::Real4, 6206, 5},
+      {"(L2)", ItemType::Real8, 6206, 2},       {"(F1.0,I3)", ItemType::Complex8, 6206, 4},
   };
   for (const Case& c : cases) {
     open_data("1234567\r\n");
@@ -327,7 +324,8 @@ TEST_F(FormattedReadTest, ASkipOfAnyLengthStopsBeforeTheLineEnd) {
   const std::string letters = "abcdefghijklmnopqrstuvwxyz";
   std::string data;
   for (int length = 0; length <= 24; ++length)
-    for (int skip = 1; skip <= 24; ++skip) data += letters.substr(0, static_cast<std::size_t>(length)) + "\r\n";
+    for (int skip = 1; skip <= 24; ++skip)
+      data += letters.substr(0, static_cast<std::size_t>(length)) + "\r\n";
   open_data(data);
   for (int length = 0; length <= 24; ++length) {
     for (int skip = 1; skip <= 24; ++skip) {

@@ -22,8 +22,12 @@ using testing::CRLF;
 using testing::OUT;
 using testing::written;
 
-Item logical(std::int32_t& v) { return {&v, ItemType::Logical4, 4, 1}; }
-Item complex8(float (&parts)[2]) { return Item::array(parts, ItemType::Complex8, 1); }
+Item logical(std::int32_t& v) {
+  return {&v, ItemType::Logical4, 4, 1};
+}
+Item complex8(float (&parts)[2]) {
+  return Item::array(parts, ItemType::Complex8, 1);
+}
 
 struct IntegerRow {
   const char* format;
@@ -45,7 +49,8 @@ TEST(FormattedWrite, IntegerFields) {
   };
   for (const auto& row : rows) {
     std::int32_t v = row.value;
-    EXPECT_EQ(written(row.format, {Item::of(v)}), row.expected + CRLF) << row.format << " " << row.value;
+    EXPECT_EQ(written(row.format, {Item::of(v)}), row.expected + CRLF)
+        << row.format << " " << row.value;
   }
 }
 
@@ -80,7 +85,8 @@ TEST(FormattedWrite, RealFieldsAreRightJustifiedOrStars) {
   EXPECT_EQ(written("(E10.3,'|')", {Item::of(big)}), "  .100+121|" + CRLF);
   float parts[2] = {1.5f, -2.25f};
   EXPECT_EQ(written("(2F6.2,'|')", {complex8(parts)}), "  1.50 -2.25|" + CRLF);
-  EXPECT_EQ(written("(F6.2,'|')", {complex8(parts)}), "  1.50|" + CRLF + " -2.25|" + CRLF);  // reversion
+  EXPECT_EQ(written("(F6.2,'|')", {complex8(parts)}),
+            "  1.50|" + CRLF + " -2.25|" + CRLF);  // reversion
 }
 
 TEST(FormattedWrite, AOutput) {
@@ -116,17 +122,16 @@ TEST(FormattedWrite, ZOutput) {
     Item item;
     const char* expected;
   } rows[] = {
-      {"(Z,'|')", Item::of(v), "0000001F|"},
-      {"(Z8,'|')", Item::of(v), "0000001F|"},
+      {"(Z,'|')", Item::of(v), "0000001F|"},     {"(Z8,'|')", Item::of(v), "0000001F|"},
       {"(Z10,'|')", Item::of(v), "000000001F|"},  // zeros fill a wider field
       {"(Z4,'|')", Item::of(v), "001F|"},         // the rightmost digits
-      {"(Z1,'|')", Item::of(v), "F|"},
-      {"(Z,'|')", Item::of(minus_one), "FFFF|"},
-      {"(Z,'|')", Item::of(one), "3F800000|"},    // most significant byte first
-      {"(Z,'|')", Item::text(ab, 2), "4142|"},     // a CHARACTER item from its first byte
+      {"(Z1,'|')", Item::of(v), "F|"},           {"(Z,'|')", Item::of(minus_one), "FFFF|"},
+      {"(Z,'|')", Item::of(one), "3F800000|"},  // most significant byte first
+      {"(Z,'|')", Item::text(ab, 2), "4142|"},  // a CHARACTER item from its first byte
       {"(Z3,'|')", Item::text(ab, 2), "142|"},
   };
-  for (const auto& row : rows) EXPECT_EQ(written(row.format, {row.item}), row.expected + CRLF) << row.format;
+  for (const auto& row : rows)
+    EXPECT_EQ(written(row.format, {row.item}), row.expected + CRLF) << row.format;
   std::int32_t negative = -0x12345678;
   EXPECT_EQ(written("(Z,'|')", {Item::of(negative)}), "EDCBA988|" + CRLF);
 }
@@ -159,7 +164,8 @@ TEST(FormattedWrite, DescriptorMismatches) {
       {"('ab',I5)", Item::of(r), "ab<status 6206>"},  // what was put stays put
       {"(I3,Q)", Item::of(i), "  1<status 6989>"},    // a stored error, met in the final pass
   };
-  for (const auto& row : rows) EXPECT_EQ(written(row.format, {row.item}), row.expected) << row.format;
+  for (const auto& row : rows)
+    EXPECT_EQ(written(row.format, {row.item}), row.expected) << row.format;
 }
 
 TEST(FormattedWrite, MismatchWithoutStatusIsReportedWithTheOutputText) {
@@ -168,10 +174,12 @@ TEST(FormattedWrite, MismatchWithoutStatusIsReportedWithTheOutputText) {
   Runtime& rt = *session.rt;
   connect_standard_handle(rt, OUT, STDOUT_HANDLE, "stdout");
   float r = 1.0f;
-  const int code = session.expect_exit([&] { FormattedWrite(rt, UnitRef::of(OUT), translate_format("(I5)")).item(Item::of(r)); });
+  const int code = session.expect_exit(
+      [&] { FormattedWrite(rt, UnitRef::of(OUT), translate_format("(I5)")).item(Item::of(r)); });
   EXPECT_EQ(code, 1);
   EXPECT_EQ(session.platform.stderr_text(),
-            "\r\nrun-time error F6206: WRITE(stdout)\r\n- E, F, D or G edit descriptor expected for REAL\r\n");
+            "\r\nrun-time error F6206: WRITE(stdout)\r\n- E, F, D or G edit descriptor expected "
+            "for REAL\r\n");
 }
 
 TEST(FormattedWrite, LiteralsPositioningAndTheFinalPass) {
@@ -195,14 +203,15 @@ TEST(FormattedWrite, LiteralsPositioningAndTheFinalPass) {
       {"(I3,/)", 1, "  1" + CRLF + CRLF},
       {"(I3)", 3, "  1" + CRLF + "  2" + CRLF + "  3" + CRLF},
       {"('<',2(I2),'>')", 4, "< 1 2>" + CRLF + " 3 4>" + CRLF},  // reversion to the group
-      {"(A,$)", 0, CRLF},                                         // the dollar does nothing on a file
+      {"(A,$)", 0, CRLF},  // the dollar does nothing on a file
   };
   for (const auto& row : rows) {
     std::int32_t* values[] = {&one, &two, &three, &four};
     TestPlatform platform;
     Runtime rt(platform);
     connect_standard_handle(rt, OUT, STDOUT_HANDLE, "stdout");
-    FormattedWrite write(rt, UnitRef::of(OUT), translate_format(row.format), {.status_wanted = true});
+    FormattedWrite write(rt, UnitRef::of(OUT), translate_format(row.format),
+                         {.status_wanted = true});
     for (int i = 0; i < row.items; ++i) write.item(Item::of(*values[i]));
     EXPECT_EQ(write.finish(), STATUS_OK) << row.format;
     close_all_units(rt);
@@ -213,7 +222,8 @@ TEST(FormattedWrite, LiteralsPositioningAndTheFinalPass) {
 TEST(FormattedWrite, ArraysGiveOneFieldPerElement) {
   std::int16_t values[3] = {1, -2, 3};
   std::int32_t none = 9;
-  EXPECT_EQ(written("(3I3,'|')", {Item::array(values, ItemType::Integer2, 3), Item{&none, ItemType::Integer4, 4, 0}}),
+  EXPECT_EQ(written("(3I3,'|')", {Item::array(values, ItemType::Integer2, 3),
+                                  Item{&none, ItemType::Integer4, 4, 0}}),
             "  1 -2  3|" + CRLF);
 }
 
@@ -225,10 +235,11 @@ TEST(FormattedWrite, ToAFileReplacingItsContent) {
   Runtime& rt = *session.rt;
   ASSERT_EQ(session.open(11, path, "OLD"), STATUS_OK);
   double values[2] = {0.1, 2.5};
-  EXPECT_EQ(FormattedWrite(rt, UnitRef::of(11), translate_format("(' x=',F6.3)"), {.status_wanted = true})
-                .item(Item::array(values, ItemType::Real8, 2))
-                .finish(),
-            STATUS_OK);
+  EXPECT_EQ(
+      FormattedWrite(rt, UnitRef::of(11), translate_format("(' x=',F6.3)"), {.status_wanted = true})
+          .item(Item::array(values, ItemType::Real8, 2))
+          .finish(),
+      STATUS_OK);
   close_all_units(rt);
   EXPECT_EQ(testing::contents_of(path), " x=  .100" + CRLF + " x= 2.500" + CRLF);
 }
@@ -241,12 +252,18 @@ TEST(FormattedWrite, PromptLeavesTheConsoleLineOpen) {
   char prompt[] = " give the file name please --->  ";
   char next[] = " next";
   ASSERT_EQ(std::strlen(prompt), 33u);
-  EXPECT_EQ(FormattedWrite(rt, UnitRef::console(), prompt_format()).item(Item::text(prompt, 33)).finish(), STATUS_OK);
+  EXPECT_EQ(
+      FormattedWrite(rt, UnitRef::console(), prompt_format()).item(Item::text(prompt, 33)).finish(),
+      STATUS_OK);
   EXPECT_EQ(session.platform.stdout_text(), "give the file name please --->  ");
   EXPECT_TRUE(rt.units().console_output->has(FlagRecordStarted));
   // The next record follows on the same line, its first character included.
-  EXPECT_EQ(FormattedWrite(rt, UnitRef::console(), line_format()).item(Item::text(next, 5)).finish(), STATUS_OK);
-  EXPECT_EQ(FormattedWrite(rt, UnitRef::console(), line_format()).item(Item::text(next, 5)).finish(), STATUS_OK);
+  EXPECT_EQ(
+      FormattedWrite(rt, UnitRef::console(), line_format()).item(Item::text(next, 5)).finish(),
+      STATUS_OK);
+  EXPECT_EQ(
+      FormattedWrite(rt, UnitRef::console(), line_format()).item(Item::text(next, 5)).finish(),
+      STATUS_OK);
   EXPECT_EQ(session.platform.stdout_text(), "give the file name please --->   next\r\nnext");
   EXPECT_FALSE(rt.units().console_output->has(FlagRecordStarted));
 }
@@ -262,8 +279,8 @@ TEST(FormattedWrite, InternalFile) {
                 .finish(),
             STATUS_OK);
   EXPECT_EQ(std::string(record, 8), " 42     ");  // the rest of the variable is blank
-  EXPECT_EQ(FormattedWrite(*session.rt, UnitRef::internal_file(record, 8), translate_format("(I10)"),
-                           {.status_wanted = true})
+  EXPECT_EQ(FormattedWrite(*session.rt, UnitRef::internal_file(record, 8),
+                           translate_format("(I10)"), {.status_wanted = true})
                 .item(Item::of(v))
                 .finish(),
             6600);

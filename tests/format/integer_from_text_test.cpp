@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "case_text.h"
-
 #include <cstdint>
 #include <string_view>
 
+#include "case_text.h"
 #include "units/run_time_error.h"
 
 namespace temphist {
@@ -17,7 +16,9 @@ struct IntegerCase {
   std::int32_t value;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << case_text::quoted(c.text); }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+  *os << case_text::quoted(c.text);
+}
 
 class IntegerFromText : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -46,7 +47,9 @@ struct IntegerErrorCase {
   int error;
 };
 
-void PrintTo(const IntegerErrorCase& c, std::ostream* os) { *os << case_text::quoted(c.text); }
+void PrintTo(const IntegerErrorCase& c, std::ostream* os) {
+  *os << case_text::quoted(c.text);
+}
 
 class IntegerFromTextError : public ::testing::TestWithParam<IntegerErrorCase> {};
 

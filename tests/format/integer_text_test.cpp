@@ -27,8 +27,8 @@ struct IntegerCase {
 TEST(IntegerText, DigitsSignAndMinimumDigits) {
   const IntegerCase cases[] = {
       {0, i_descriptor(5, 1), "0"},
-      {0, i_descriptor(3, 0), ""},          // Iw.0 writes nothing for zero
-      {0, i_descriptor(3, 0, true), ""},    // not even the plus sign
+      {0, i_descriptor(3, 0), ""},        // Iw.0 writes nothing for zero
+      {0, i_descriptor(3, 0, true), ""},  // not even the plus sign
       {0, i_descriptor(5, 1, true), "+0"},
       {7, i_descriptor(5, 3), "007"},
       {-7, i_descriptor(5, 3, true), "-007"},

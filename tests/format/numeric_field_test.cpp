@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "case_text.h"
-
 #include <string>
 #include <string_view>
 
+#include "case_text.h"
 #include "platform/test_platform.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "case_text.h"
-
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "case_text.h"
 
 namespace temphist {
 namespace {

@@ -20,9 +20,15 @@ EditDescriptor descriptor(ElementCode code, std::int32_t w, std::int32_t d, std:
   desc.plus = plus;
   return desc;
 }
-EditDescriptor F(std::int32_t w, std::int32_t d) { return descriptor(ElementCode::F, w, d); }
-EditDescriptor E(std::int32_t w, std::int32_t d, std::int32_t e = 2) { return descriptor(ElementCode::E, w, d, e); }
-EditDescriptor G(std::int32_t w, std::int32_t d) { return descriptor(ElementCode::G, w, d); }
+EditDescriptor F(std::int32_t w, std::int32_t d) {
+  return descriptor(ElementCode::F, w, d);
+}
+EditDescriptor E(std::int32_t w, std::int32_t d, std::int32_t e = 2) {
+  return descriptor(ElementCode::E, w, d, e);
+}
+EditDescriptor G(std::int32_t w, std::int32_t d) {
+  return descriptor(ElementCode::G, w, d);
+}
 EditDescriptor scaled(EditDescriptor d, std::int16_t k) {
   d.scale = k;
   return d;
@@ -60,15 +66,15 @@ struct DoubleCase {
 void check(const SingleCase& c) {
   const float value = std::bit_cast<float>(c.bits);
   EXPECT_EQ(text_of(value, true, c.descriptor), c.expected)
-      << std::hex << "bits 0x" << c.bits << " code " << int(c.descriptor.code) << std::dec << " w" << c.descriptor.w
-      << " d" << c.descriptor.d << " k" << c.descriptor.scale;
+      << std::hex << "bits 0x" << c.bits << " code " << int(c.descriptor.code) << std::dec << " w"
+      << c.descriptor.w << " d" << c.descriptor.d << " k" << c.descriptor.scale;
 }
 
 void check(const DoubleCase& c) {
   const double value = std::bit_cast<double>(c.bits);
   EXPECT_EQ(text_of(value, false, c.descriptor), c.expected)
-      << std::hex << "bits 0x" << c.bits << " code " << int(c.descriptor.code) << std::dec << " w" << c.descriptor.w
-      << " d" << c.descriptor.d << " k" << c.descriptor.scale;
+      << std::hex << "bits 0x" << c.bits << " code " << int(c.descriptor.code) << std::dec << " w"
+      << c.descriptor.w << " d" << c.descriptor.d << " k" << c.descriptor.scale;
 }
 
 TEST(RealText, FixedForm) {
@@ -83,12 +89,12 @@ TEST(RealText, FixedForm) {
       {0xB8D1B717, signed_plus(F(6, 2)), "+.00"},
       {0x40000000, signed_plus(F(6, 1)), "+2.0"},
       {0x00000000, F(6, 2), ".00"},
-      {0x80000000, F(6, 2), ".00"},      // -0.0 has a positive sign
-      {0x00000000, F(5, 0), "0."},       // no digit either side: a single 0
-      {0x3ECCCCCD, F(5, 0), "0."},       // 0.4
-      {0xBECCCCCD, F(5, 0), "-0."},      // -0.4: the single 0 keeps the minus sign
-      {0x3F19999A, F(5, 0), "1."},       // 0.6 rounds into a new leading digit
-      {0x3BA3D70A, F(6, 2), ".00"},      // 0.005 as a 32-bit float lies below the half
+      {0x80000000, F(6, 2), ".00"},             // -0.0 has a positive sign
+      {0x00000000, F(5, 0), "0."},              // no digit either side: a single 0
+      {0x3ECCCCCD, F(5, 0), "0."},              // 0.4
+      {0xBECCCCCD, F(5, 0), "-0."},             // -0.4: the single 0 keeps the minus sign
+      {0x3F19999A, F(5, 0), "1."},              // 0.6 rounds into a new leading digit
+      {0x3BA3D70A, F(6, 2), ".00"},             // 0.005 as a 32-bit float lies below the half
       {0x40490FD0, F(15, 10), "3.1415900000"},  // only 7 digits are kept for a 32-bit value
       {0x3FC00000, scaled(F(8, 2), 2), "150.00"},
       {0x3FC00000, scaled(F(8, 2), -1), ".15"},
@@ -110,8 +116,8 @@ TEST(RealText, ExponentForm) {
       {0x4640E400, E(12, 3, 4), ".123E+0005"},
       {0x00000000, E(12, 4), ".0000E+00"},
       {0x00000000, scaled(E(12, 4), 1), "0.0000E+00"},  // zero's exponent ignores the scale
-      {0x51BA43B7, E(12, 6), ".100000E+12"},   // 99999997952.0: the carry raises the exponent
-      {0x5368D4A5, E(10, 3, 1), CANNOT},       // 1.0E12: exponent 13 in one digit
+      {0x51BA43B7, E(12, 6), ".100000E+12"},  // 99999997952.0: the carry raises the exponent
+      {0x5368D4A5, E(10, 3, 1), CANNOT},      // 1.0E12: exponent 13 in one digit
   };
   for (const auto& c : cases) check(c);
 }
@@ -141,13 +147,13 @@ TEST(RealText, ListDirectedSingle) {
       {0x4B3C614E, LIST4, "1.234568E+07"},    // 12345678.0
       {0x4CBEBC20, LIST4, "1.000000E+08"},
       {0x3F000000, LIST4, "5.000000E-01"},
-      {0x3F7FFFFF, LIST4, "9.999999E-01"},    // 0.99999994: below 1, exponent form
-      {0x3DCCCCCD, LIST4, "1.000000E-01"},    // 0.1 rounded to 7 digits
-      {0x3C23D70A, LIST4, "1.000000E-02"},    // 0.0099999998: the carry raises the exponent
+      {0x3F7FFFFF, LIST4, "9.999999E-01"},  // 0.99999994: below 1, exponent form
+      {0x3DCCCCCD, LIST4, "1.000000E-01"},  // 0.1 rounded to 7 digits
+      {0x3C23D70A, LIST4, "1.000000E-02"},  // 0.0099999998: the carry raises the exponent
       {0xBA83126F, LIST4, "-1.000000E-03"},
       {0x00000000, LIST4, "0.000000E+00"},
       {0x80000000, LIST4, "0.000000E+00"},
-      {0x00000001, LIST4, "1.401298E-45"},    // the smallest subnormal
+      {0x00000001, LIST4, "1.401298E-45"},  // the smallest subnormal
       {0x7F7FFFFF, LIST4, "3.402823E+38"},
   };
   for (const auto& c : cases) check(c);
@@ -193,13 +199,13 @@ TEST(RealText, ThreeDigitExponents) {
 TEST(RealText, SpecialValues) {
   const SingleCase single_cases[] = {
       {0x7F800000, F(8, 2), "1#INF..."},
-      {0xFF800000, F(8, 2), "1#INF..."},       // no sign
+      {0xFF800000, F(8, 2), "1#INF..."},  // no sign
       {0x7F800000, signed_plus(F(5, 2)), "1#INF"},
       {0x7F800000, F(3, 1), "1#I"},
-      {0xFFC00000, E(10, 3), "1#IND....."},    // sign set, highest fraction bit only
+      {0xFFC00000, E(10, 3), "1#IND....."},  // sign set, highest fraction bit only
       {0x7FC00000, E(10, 3), "1#NAN....."},
       {0xFFC00001, F(6, 1), "1#NAN."},
-      {0x7F800000, LIST4, "1#INF........"},    // two columns fewer than the field
+      {0x7F800000, LIST4, "1#INF........"},  // two columns fewer than the field
       {0x7F800000, F(300, 2), CANNOT},
   };
   for (const auto& c : single_cases) check(c);

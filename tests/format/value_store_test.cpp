@@ -33,7 +33,9 @@ struct FloatStoreCase {
   int error;
 };
 
-void PrintTo(const FloatStoreCase& c, std::ostream* os) { *os << case_text::quoted(c.text); }
+void PrintTo(const FloatStoreCase& c, std::ostream* os) {
+  *os << case_text::quoted(c.text);
+}
 
 class StoreRealFloat : public ::testing::TestWithParam<FloatStoreCase> {};
 

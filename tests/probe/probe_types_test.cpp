@@ -16,10 +16,12 @@ TEST(ProbeTypes, NamesAndSizes) {
     std::size_t length;
   };
   const Case cases[] = {
-      {"i1", ItemType::Integer1, 1},  {"i2", ItemType::Integer2, 2},   {"i4", ItemType::Integer4, 4},
-      {"l1", ItemType::Logical1, 1},  {"l2", ItemType::Logical2, 2},   {"l4", ItemType::Logical4, 4},
-      {"r4", ItemType::Real4, 4},     {"r8", ItemType::Real8, 8},      {"c8", ItemType::Complex8, 8},
-      {"c16", ItemType::Complex16, 16}, {"a1", ItemType::Character, 1}, {"a80", ItemType::Character, 80},
+      {"i1", ItemType::Integer1, 1},  {"i2", ItemType::Integer2, 2},
+      {"i4", ItemType::Integer4, 4},  {"l1", ItemType::Logical1, 1},
+      {"l2", ItemType::Logical2, 2},  {"l4", ItemType::Logical4, 4},
+      {"r4", ItemType::Real4, 4},     {"r8", ItemType::Real8, 8},
+      {"c8", ItemType::Complex8, 8},  {"c16", ItemType::Complex16, 16},
+      {"a1", ItemType::Character, 1}, {"a80", ItemType::Character, 80},
   };
   for (const Case& c : cases) {
     auto type = parse_type(c.name);
@@ -27,7 +29,8 @@ TEST(ProbeTypes, NamesAndSizes) {
     EXPECT_EQ(type->type, c.type) << c.name;
     EXPECT_EQ(type->length, c.length) << c.name;
   }
-  for (const char* bad : {"", "i", "i3", "I4", "r16", "c4", "a", "a0", "a07", "a5x", "a-1", "a99999999999", "i4 "})
+  for (const char* bad :
+       {"", "i", "i3", "I4", "r16", "c4", "a", "a0", "a07", "a5x", "a-1", "a99999999999", "i4 "})
     EXPECT_FALSE(parse_type(bad)) << '"' << bad << '"';
 }
 

@@ -36,7 +36,8 @@ TEST_F(ReadThenWrite, TheFileIsCutAtThePositionAndTheRecordFollowsTheLinesRead) 
   const Case cases[] = {
       {"nothing read: the old content goes", "l1\nl2\n", 0, " X\r\n"},
       {"after the first line", "l1\nl2\nl3\n", 1, "l1\n X\r\n"},
-      {"after a line beyond the first block", "a\n" + block + "\nc\n", 2, "a\n" + block + "\n X\r\n"},
+      {"after a line beyond the first block", "a\n" + block + "\nc\n", 2,
+       "a\n" + block + "\n X\r\n"},
       {"after every line", "l1\r\nl2\r\n", 2, "l1\r\nl2\r\n X\r\n"},
       {"after a last line without line end", "ab\ncd", 2, "ab\ncd\n X\r\n"},
   };

@@ -52,8 +52,8 @@ TEST_P(ConsoleRecords, ThePromptLineStaysOpenForTheNextRecordAndTheAnswer) {
   write(CONSOLE_UNIT, " next");
   // After the answer's Enter the cursor is at the start of a line on a terminal. With
   // redirected input the READ does not touch the output unit, whose line is still open.
-  EXPECT_EQ(platform.stdout_text(), std::string("give the file name please --->  ----|") +
-                                        (shared() ? "next" : " next"));
+  EXPECT_EQ(platform.stdout_text(),
+            std::string("give the file name please --->  ----|") + (shared() ? "next" : " next"));
 }
 
 TEST_P(ConsoleRecords, AReadAfterAPendingLineEndsItOnlyWhenTheUnitIsShared) {
@@ -92,7 +92,8 @@ TEST_P(ConsoleRecords, EndOfInputAnswersTheFileNameReadWithTheReport) {
   write(CONSOLE_UNIT, " prompt", true);
   std::string text;
   EXPECT_EQ(expect_exit([&] { read(CONSOLE_UNIT, text, {}); }), 1);
-  EXPECT_EQ(platform.stderr_text(), "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
+  EXPECT_EQ(platform.stderr_text(),
+            "\r\nrun-time error F6501: READ(CON)\r\n- end of file encountered\r\n");
   // Program end ends the open console line.
   EXPECT_EQ(platform.stdout_text(), "prompt\r\n");
 }
@@ -126,8 +127,14 @@ TEST_P(ConsoleRecords, ALineWhoseLastCharacterIsCtrlZIsAnEndOfFile) {
     bool end;
   };
   const Case cases[] = {
-      {"abc\x1a\r\n", true}, {"abc\x1a\n", true},
-      {"a\x1a" "b\r\n", false}, {"\x1a" "b\n", false},
+      {"abc\x1a\r\n", true},
+      {"abc\x1a\n", true},
+      {"a\x1a"
+       "b\r\n",
+       false},
+      {"\x1a"
+       "b\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

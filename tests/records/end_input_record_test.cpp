@@ -44,11 +44,14 @@ TEST_F(EndInputRecord, TheNextRecordStartsAfterTheLineEndWhereverItLies) {
   // on each byte around the end of the first 1024-byte block.
   for (int rest = 0; rest <= 7; ++rest) {
     for (int lf_at = 1016; lf_at <= 1032; ++lf_at) {
-      SCOPED_TRACE(::testing::Message() << rest << " characters after the one taken, LF at " << lf_at);
+      SCOPED_TRACE(::testing::Message()
+                   << rest << " characters after the one taken, LF at " << lf_at);
       const int record_length = 1 + rest;
-      const int filler_length = lf_at - record_length - 1 - 2;  // its own CR LF, then the record's CR
+      const int filler_length =
+          lf_at - record_length - 1 - 2;  // its own CR LF, then the record's CR
       const std::string record = "a" + std::string(static_cast<std::size_t>(rest), 'b');
-      open_data(std::string(static_cast<std::size_t>(filler_length), 'f') + "\r\n" + record + "\r\nnext\r\n");
+      open_data(std::string(static_cast<std::size_t>(filler_length), 'f') + "\r\n" + record +
+                "\r\nnext\r\n");
       EXPECT_EQ(read(10).size(), static_cast<std::size_t>(filler_length));
       EXPECT_EQ(take_and_end(1), "a");
       EXPECT_EQ(unit_position(*rt, 10), lf_at + 1);

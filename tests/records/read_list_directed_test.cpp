@@ -55,7 +55,9 @@ class ListInput {
     path_ = dir_ + "/DATA.DAT";
     std::ofstream(path_, std::ios::binary) << bytes;
     rt_ = std::make_unique<Runtime>(platform_);
-    EXPECT_EQ(open_statement(*rt_, DATA, {.status_wanted = true}, path_, {OpenSpecifier::status("OLD")}), 0);
+    EXPECT_EQ(
+        open_statement(*rt_, DATA, {.status_wanted = true}, path_, {OpenSpecifier::status("OLD")}),
+        0);
   }
   ~ListInput() {
     if (source_ == Source::File) {
@@ -93,7 +95,8 @@ IoStatus read_fifth(ListInput& in, float& value) {
 }
 
 class ListReadSources : public testing::TestWithParam<Source> {};
-INSTANTIATE_TEST_SUITE_P(AllSources, ListReadSources, testing::Values(Source::File, Source::Console, Source::Piped),
+INSTANTIATE_TEST_SUITE_P(AllSources, ListReadSources,
+                         testing::Values(Source::File, Source::Console, Source::Piped),
                          source_name);
 
 struct AnswerRow {
@@ -247,7 +250,8 @@ TEST(ListReadValues, SeparatorsNullsAndRepeats) {
     ListInput in(Source::File, std::string(row.input) + "\r\n");
     std::array<std::int32_t, 5> values;
     values.fill(SENTINEL);
-    EXPECT_EQ(in.read().item(Item::array(values.data(), ItemType::Integer4, 5)).finish(), row.status);
+    EXPECT_EQ(in.read().item(Item::array(values.data(), ItemType::Integer4, 5)).finish(),
+              row.status);
     EXPECT_EQ(values, row.values);
   }
 }
@@ -323,8 +327,10 @@ TEST(ListReadValues, ReadWithoutItemsSkipsOneRecord) {
 
 template <typename T>
 std::uint64_t bits_of(T value) {
-  if constexpr (sizeof(T) == 4) return std::bit_cast<std::uint32_t>(value);
-  else return std::bit_cast<std::uint64_t>(value);
+  if constexpr (sizeof(T) == 4)
+    return std::bit_cast<std::uint32_t>(value);
+  else
+    return std::bit_cast<std::uint64_t>(value);
 }
 
 TEST(ListReadValues, RealsMeanWhatTheySay) {
@@ -333,10 +339,17 @@ TEST(ListReadValues, RealsMeanWhatTheySay) {
     float value;
     IoStatus status;
   } rows[] = {
-      {"12.5", 12.5f, 0},  {"1.25E1", 12.5f, 0},  {"125E-1", 12.5f, 0},
-      {"1.25D1", 12.5f, 0}, {"12", 12.0f, 0},       {"-0.1", -0.1f, 0},
-      {"1.5+3", 1500.0f, 0}, {"4E38", FLOAT_SENTINEL, 6104}, {"..5", FLOAT_SENTINEL, 6102},
-      {"'1.5'", FLOAT_SENTINEL, 6504}, {"(1.5,2)", FLOAT_SENTINEL, 6504},
+      {"12.5", 12.5f, 0},
+      {"1.25E1", 12.5f, 0},
+      {"125E-1", 12.5f, 0},
+      {"1.25D1", 12.5f, 0},
+      {"12", 12.0f, 0},
+      {"-0.1", -0.1f, 0},
+      {"1.5+3", 1500.0f, 0},
+      {"4E38", FLOAT_SENTINEL, 6104},
+      {"..5", FLOAT_SENTINEL, 6102},
+      {"'1.5'", FLOAT_SENTINEL, 6504},
+      {"(1.5,2)", FLOAT_SENTINEL, 6504},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
@@ -355,7 +368,8 @@ TEST(ListReadValues, IntegerStoreRules) {
   ListInput in(Source::File, "127 -128 32767 128 40000\r\n");
   std::int8_t small[2] = {0, 0};
   std::int16_t mid = 0;
-  EXPECT_EQ(in.read().items({Item::array(small, ItemType::Integer1, 2), Item::of(mid)}).finish(), 0);
+  EXPECT_EQ(in.read().items({Item::array(small, ItemType::Integer1, 2), Item::of(mid)}).finish(),
+            0);
   EXPECT_EQ(small[0], 127);
   EXPECT_EQ(small[1], -128);
   EXPECT_EQ(mid, 32767);
@@ -459,7 +473,7 @@ TEST(ListReadValues, LogicalSetsTheFirstByte) {
     std::uint8_t first;
     IoStatus status;
   } rows[] = {
-      {"T", 1, 0}, {".true.", 1, 0}, {"t", 1, 0}, {"F", 0, 0}, {".f", 0, 0},
+      {"T", 1, 0},  {".true.", 1, 0},  {"t", 1, 0},       {"F", 0, 0},         {".f", 0, 0},
       {"fx", 0, 0}, {"x", 0xAA, 6507}, {".", 0xAA, 6507}, {"..T", 0xAA, 6507},
   };
   for (const auto& row : rows) {
@@ -478,7 +492,8 @@ TEST(ListReadValues, ValueLongerThanTheBufferFailsAsItsKind) {
   std::string digits(300, '1');
   std::string text = "'" + std::string(300, 'x') + "'";
   std::string reals = "1." + std::string(300, '5');
-  ListInput in(Source::File, digits + " 5\r\n" + text + " 6\r\n" + reals + " 7\r\n(1," + reals + ") 8\r\n");
+  ListInput in(Source::File,
+               digits + " 5\r\n" + text + " 6\r\n" + reals + " 7\r\n(1," + reals + ") 8\r\n");
   std::int32_t value = S;
   EXPECT_EQ(in.read().item(Item::of(value)).finish(), 6101);
   EXPECT_EQ(read_integer(in, value), 0);
@@ -537,7 +552,10 @@ TEST(ListReadValues, InternalFileIsRefused) {
   Runtime rt(platform);
   char text[4] = {'1', '2', ' ', ' '};
   std::int32_t value = S;
-  EXPECT_EQ(ListRead(rt, UnitRef::internal_file(text, 4), {.status_wanted = true}).item(Item::of(value)).finish(), 6201);
+  EXPECT_EQ(ListRead(rt, UnitRef::internal_file(text, 4), {.status_wanted = true})
+                .item(Item::of(value))
+                .finish(),
+            6201);
   EXPECT_EQ(value, S);
 }
 

@@ -47,7 +47,11 @@ TEST_F(FileRecords, LineEndsOfEveryKind) {
       {"Ctrl-Z at the end is not data", "ab\ncd\n\x1a", {"ab", "cd"}},
       {"Ctrl-Z and NUL run after a last line without end", "ab\ncd\x1a\x1a", {"ab", "cd"}},
       {"NUL inside the data is data", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
-      {"Ctrl-Z inside a line is data", "a\x1a" "b\n", {"a\x1a" "b"}},
+      {"Ctrl-Z inside a line is data",
+       "a\x1a"
+       "b\n",
+       {"a\x1a"
+        "b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,7 +29,9 @@ std::string digits_text(std::size_t n) {
   return s;
 }
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
 
 // Joins the parts of an expected text.
 std::string cat(std::initializer_list<std::string_view> parts) {
@@ -48,7 +50,9 @@ std::string file_records(const Statement& items) {
   TestPlatform platform;
   {
     Runtime rt(platform);
-    EXPECT_EQ(open_statement(rt, TABLE, {.status_wanted = true}, path, {OpenSpecifier::status("NEW")}), 0);
+    EXPECT_EQ(
+        open_statement(rt, TABLE, {.status_wanted = true}, path, {OpenSpecifier::status("NEW")}),
+        0);
     ListWrite write(rt, UnitRef::of(TABLE));
     items(write);
     EXPECT_EQ(write.finish(), 0);
@@ -89,12 +93,10 @@ TEST(ListWriteRecords, RecordFormsOnFileAndConsole) {
       {"text of 43 characters", [](ListWrite& w) { w.text(digits_text(43)); },
        cat({" ", digits_text(43), "\r\n"}), digits_text(43)},
       {"the text blank", [](ListWrite& w) { w.text(" "); }, "  \r\n", " "},
-      {"80-character text",
-       [](ListWrite& w) { w.text(S80); },
+      {"80-character text", [](ListWrite& w) { w.text(S80); },
        cat({" ", S80.substr(0, 79), "\r\n ", S80.substr(79), "\r\n"}),
        cat({S80.substr(0, 79), "\r\n", S80.substr(79)})},
-      {"20-character text, then the 80-character text",
-       [](ListWrite& w) { w.text(T20).text(S80); },
+      {"20-character text, then the 80-character text", [](ListWrite& w) { w.text(T20).text(S80); },
        cat({" ", T20, S80.substr(0, 59), "\r\n ", S80.substr(59), "\r\n"}),
        cat({T20, S80.substr(0, 59), "\r\n", S80.substr(59)})},
       // A text that exactly fills the room begins a new record that holds only its blank.
@@ -144,7 +146,8 @@ TEST(ListWriteRecords, RecordFormsOnFileAndConsole) {
          float a = 98.0f, b = 1.0f;
          w.item(Item::of(a)).text("\t").item(Item::of(b));
        },
-       cat({blanks(7), "98.000000\t", blanks(7), "1.000000\r\n"}), cat({blanks(6), "98.000000\t", blanks(7), "1.000000"})},
+       cat({blanks(7), "98.000000\t", blanks(7), "1.000000\r\n"}),
+       cat({blanks(6), "98.000000\t", blanks(7), "1.000000"})},
       {"-50.0 TAB 0.0",
        [](ListWrite& w) {
          float a = -50.0f, b = 0.0f;
@@ -158,7 +161,8 @@ TEST(ListWriteRecords, RecordFormsOnFileAndConsole) {
          std::int32_t v = 42;
          w.text(digits_text(70)).item(Item::of(v));
        },
-       cat({" ", digits_text(70), "\r\n", blanks(9), "42\r\n"}), cat({digits_text(70), "\r\n", blanks(8), "42"})},
+       cat({" ", digits_text(70), "\r\n", blanks(9), "42\r\n"}),
+       cat({digits_text(70), "\r\n", blanks(8), "42"})},
       {"no items", [](ListWrite&) {}, " \r\n", ""},
   };
   for (const RecordRow& row : rows) {
@@ -181,9 +185,8 @@ TEST(ListWriteRecords, RealFields) {
     float value;
     const char* text;
   } singles[] = {
-      {12.5f, "      12.500000"},      {-50.0f, "     -50.000000"},
-      {1.0f, "       1.000000"},       {1234567.0f, " 1234567.000000"},
-      {0.0f, "   0.000000E+00"},       {0.5f, "   5.000000E-01"},
+      {12.5f, "      12.500000"},       {-50.0f, "     -50.000000"},  {1.0f, "       1.000000"},
+      {1234567.0f, " 1234567.000000"},  {0.0f, "   0.000000E+00"},    {0.5f, "   5.000000E-01"},
       {12345678.0f, "   1.234568E+07"}, {-0.001f, "  -1.000000E-03"},
   };
   for (const auto& row : singles) {
@@ -198,7 +201,8 @@ TEST(ListWriteRecords, RealFields) {
 
 TEST(ListWriteRecords, ComplexLogicalAndShortIntegers) {
   float c8[2] = {1.0f, -2.0f};
-  EXPECT_EQ(field_of(Item::array(c8, ItemType::Complex8, 1)), cat({blanks(13), "(1.000000,-2.000000)"}));
+  EXPECT_EQ(field_of(Item::array(c8, ItemType::Complex8, 1)),
+            cat({blanks(13), "(1.000000,-2.000000)"}));
   double c16[2] = {0.5, 3.0};
   EXPECT_EQ(field_of(Item::array(c16, ItemType::Complex16, 1)),
             cat({blanks(9), "(5.000000000000000E-001,3.000000000000000)"}));
@@ -212,7 +216,9 @@ TEST(ListWriteRecords, ComplexLogicalAndShortIntegers) {
 
 TEST(ListWriteRecords, TextAfterNumberHasNoBlankAndNumberAfterTextNoSeparator) {
   std::int32_t a = 1, b = 2;
-  EXPECT_EQ(file_records([&](ListWrite& w) { w.item(Item::of(a)).text("|").item(Item::of(b)).item(Item::of(a)); }),
+  EXPECT_EQ(file_records([&](ListWrite& w) {
+              w.item(Item::of(a)).text("|").item(Item::of(b)).item(Item::of(a));
+            }),
             "           1|          2           1\r\n");
 }
 
@@ -230,7 +236,9 @@ TEST(ListWriteRecords, InternalFileIsRefused) {
   TestPlatform platform;
   Runtime rt(platform);
   char text[4] = {};
-  EXPECT_EQ(ListWrite(rt, UnitRef::internal_file(text, 4), {.status_wanted = true}).text("ab").finish(), 6201);
+  EXPECT_EQ(
+      ListWrite(rt, UnitRef::internal_file(text, 4), {.status_wanted = true}).text("ab").finish(),
+      6201);
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ struct RuntimeSession {
   }
   IoStatus write(std::int16_t number, const std::string& text, bool leave_open = false,
                  StatementChoices choices = {}) {
-    return RecordStatement(*rt, StatementKind::Write, choices).write_record(number, text, leave_open);
+    return RecordStatement(*rt, StatementKind::Write, choices)
+        .write_record(number, text, leave_open);
   }
   IoStatus open(std::int16_t number, const std::string& name, std::string_view status = "",
                 StatementChoices choices = {true, false}) {

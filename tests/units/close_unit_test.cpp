@@ -48,7 +48,8 @@ TEST_F(CloseUnits, AFullDeviceWhileClosingIsReportedForTheUnitBeingClosed) {
     s.platform.device_full_after(8);
     EXPECT_EQ(s.expect_exit([&] { s.rt->stop_statement(); }), 1);
     EXPECT_EQ(s.platform.stderr_text(), "\r\nrun-time error F6422" + std::string(c.kind_text) +
-                                            s.dir.file("I.INF") + ")\r\n- no space left on device\r\n");
+                                            s.dir.file("I.INF") +
+                                            ")\r\n- no space left on device\r\n");
     EXPECT_EQ(s.platform.stdout_text(), "Stop - Program terminated.\r\n");
     EXPECT_EQ(contents_of(s.dir.file("T.BND")), " table\r\n");
     EXPECT_EQ(s.platform.open_file_count(), 0u);

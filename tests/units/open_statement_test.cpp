@@ -1,6 +1,5 @@
 // OPEN: statuses, the cause table, devices, blank names, reopening, and the end of the program.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +28,8 @@ TEST_F(Open, NewOnAnExistingFileIs6415AndTheFileStaysAsItWas) {
 
 TEST_F(Open, FailureCausesMapToTheirErrors) {
   const std::pair<FileError, IoStatus> cases[] = {
-      {FileError::NotFound, 6416}, {FileError::AccessDenied, 6414}, {FileError::Exists, 6415},
-      {FileError::TooManyOpen, 6417}, {FileError::Invalid, 6412}, {FileError::Other, 6414},
+      {FileError::NotFound, 6416},    {FileError::AccessDenied, 6414}, {FileError::Exists, 6415},
+      {FileError::TooManyOpen, 6417}, {FileError::Invalid, 6412},      {FileError::Other, 6414},
   };
   for (auto [cause, expected] : cases) {
     SCOPED_TRACE(expected);
@@ -142,7 +141,8 @@ TEST_F(Open, BlankNameTakesTheCommandLineArgumentsThenAsks) {
   EXPECT_EQ(read(11), "2");
   // The owed console line ends once, before the first question only.
   const std::string question = "File name missing or blank - please enter file name\r\nUNIT 11? ";
-  EXPECT_EQ(platform.stdout_text(), "give the file name please ---> \r\n" + question + question + question);
+  EXPECT_EQ(platform.stdout_text(),
+            "give the file name please ---> \r\n" + question + question + question);
 }
 
 TEST_F(Open, TheRestOfAnOverlongAnswerIsNeverTakenAsTheNextName) {
@@ -157,12 +157,15 @@ TEST_F(Open, TheRestOfAnOverlongAnswerIsNeverTakenAsTheNextName) {
 TEST_F(Open, BlankNameAtTheEndOfInputEndsTheProgramAsAnEndOfFile) {
   start();
   EXPECT_EQ(expect_exit([&] { open(10, " ", "OLD"); }), 1);
-  EXPECT_EQ(platform.stderr_text(), "\r\nrun-time error F6501: OPEN()\r\n- end of file encountered\r\n");
+  EXPECT_EQ(platform.stderr_text(),
+            "\r\nrun-time error F6501: OPEN()\r\n- end of file encountered\r\n");
 }
 
 TEST_F(Open, KeywordsAndTheirErrors) {
   start();
-  auto with = [&](OpenSpecifier s) { return open_statement(*rt, 20, {true, false}, dir.file("K.DAT"), {s}); };
+  auto with = [&](OpenSpecifier s) {
+    return open_statement(*rt, 20, {true, false}, dir.file("K.DAT"), {s});
+  };
   EXPECT_EQ(with(OpenSpecifier::status(" bogus ")), 6304);
   EXPECT_EQ(with(OpenSpecifier::keyword(Specifier::Mode, "READING")), 6305);
   EXPECT_EQ(with(OpenSpecifier::keyword(Specifier::Access, "random")), 6306);
@@ -200,8 +203,8 @@ TEST_F(Open, FullDiskWhileWritingIsReportedAndEveryOtherFileIsStillClosedWithIts
     for (int i = 0; i < 20; ++i) write(11, line);
   });
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(platform.stderr_text(),
-            "\r\nrun-time error F6422: WRITE(" + dir.file("T.BND") + ")\r\n- no space left on device\r\n");
+  EXPECT_EQ(platform.stderr_text(), "\r\nrun-time error F6422: WRITE(" + dir.file("T.BND") +
+                                        ")\r\n- no space left on device\r\n");
   EXPECT_EQ(platform.open_file_count(), 0u);
   EXPECT_EQ(contents_of(dir.file("I.INF")), "");  // nothing more could be written anywhere
   EXPECT_EQ(contents_of(dir.file("T.BND")), "");

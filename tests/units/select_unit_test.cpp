@@ -40,8 +40,8 @@ TEST_F(ImplicitConnection, AReadOpensOnlyAnExistingFile) {
   EXPECT_FALSE(platform.exists(dir.file("MISSING.DAT")));
   // Without a status the report is the OPEN's, naming the file.
   EXPECT_EQ(expect_exit([&] { read(7, text, {false, true}); }), 1);
-  EXPECT_EQ(platform.stderr_text(),
-            "\r\nrun-time error F6416: OPEN(" + dir.file("MISSING.DAT") + ")\r\n- file not found\r\n");
+  EXPECT_EQ(platform.stderr_text(), "\r\nrun-time error F6416: OPEN(" + dir.file("MISSING.DAT") +
+                                        ")\r\n- file not found\r\n");
 }
 
 TEST_F(ImplicitConnection, AWriteCreatesAMissingFileAndReplacesAnExistingOne) {
@@ -60,7 +60,8 @@ TEST_F(ImplicitConnection, EndOfInputWhileAskingIsReportedForTheReadInProgress) 
   std::string text;
   EXPECT_EQ(expect_exit([&] { read(7, text, {true, true}); }), 1);
   EXPECT_EQ(platform.stdout_text(), question);
-  EXPECT_EQ(platform.stderr_text(), "\r\nrun-time error F6501: READ()\r\n- end of file encountered\r\n");
+  EXPECT_EQ(platform.stderr_text(),
+            "\r\nrun-time error F6501: READ()\r\n- end of file encountered\r\n");
 }
 
 TEST_F(ImplicitConnection, ADeviceNameConnectsTheDevice) {

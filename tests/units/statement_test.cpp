@@ -24,7 +24,8 @@ class PartStatement : public Statement {
 
 // Replaces every "@" in a text by the path.
 std::string with_path(std::string text, const std::string& path) {
-  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + path.size()))
+  for (std::size_t at = text.find('@'); at != std::string::npos;
+       at = text.find('@', at + path.size()))
     text.replace(at, 1, path);
   return text;
 }
@@ -49,13 +50,15 @@ TEST(StatementReport, LayoutForEveryStatementKindAndNumber) {
       {"WRITE to the console names CON", raising(StatementKind::Write, CONSOLE_UNIT, 6422),
        "\r\nrun-time error F6422: WRITE(CON)\r\n- no space left on device\r\n"},
       {"below 6100 neither name nor line end comes before the message",
-       raising(StatementKind::Write, CONSOLE_UNIT, 6099), "\r\nrun-time error F6099: WRITE(INTEGER overflow\r\n"},
+       raising(StatementKind::Write, CONSOLE_UNIT, 6099),
+       "\r\nrun-time error F6099: WRITE(INTEGER overflow\r\n"},
       {"a number without a message", raising(StatementKind::Read, 10, 6150),
        "\r\nrun-time error F6150: READ(@/DATA.DAT)\r\n\r\n"},
       {"BACKSPACE of the console",
        [](RuntimeSession& s) { backspace_statement(*s.rt, CONSOLE_UNIT); },
        "\r\nrun-time error F6400: BACKSPACE(CON)\r\n- BACKSPACE illegal on terminal device\r\n"},
-      {"BACKSPACE of a number never connected", [](RuntimeSession& s) { backspace_statement(*s.rt, 33); },
+      {"BACKSPACE of a number never connected",
+       [](RuntimeSession& s) { backspace_statement(*s.rt, 33); },
        "\r\nrun-time error F6420: BACKSPACE()\r\n- unknown unit number\r\n"},
       {"an internal file",
        [](RuntimeSession& s) {
@@ -111,15 +114,16 @@ TEST(StatementStatus, EndOfFileAndErrorsAgainstTheTwoChoices) {
     int expected;  // status, or REPORT
   };
   const Case cases[] = {
-      {Fault::EndOfFile, {true, true}, STATUS_END},   {Fault::EndOfFile, {true, false}, STATUS_END},
-      {Fault::EndOfFile, {false, true}, STATUS_END},  {Fault::EndOfFile, {false, false}, REPORT},
-      {Fault::RefusedRead, {true, true}, 6500},        {Fault::RefusedRead, {true, false}, 6500},
-      {Fault::RefusedRead, {false, true}, REPORT},     {Fault::RefusedRead, {false, false}, REPORT},
+      {Fault::EndOfFile, {true, true}, STATUS_END},  {Fault::EndOfFile, {true, false}, STATUS_END},
+      {Fault::EndOfFile, {false, true}, STATUS_END}, {Fault::EndOfFile, {false, false}, REPORT},
+      {Fault::RefusedRead, {true, true}, 6500},      {Fault::RefusedRead, {true, false}, 6500},
+      {Fault::RefusedRead, {false, true}, REPORT},   {Fault::RefusedRead, {false, false}, REPORT},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.fault == Fault::EndOfFile ? "end of file" : "refused read")
-                                    << " status wanted " << c.choices.status_wanted << " end wanted "
-                                    << c.choices.end_wanted);
+    SCOPED_TRACE(::testing::Message()
+                 << (c.fault == Fault::EndOfFile ? "end of file" : "refused read")
+                 << " status wanted " << c.choices.status_wanted << " end wanted "
+                 << c.choices.end_wanted);
     RuntimeSession s;
     create_file(s.dir.file("D.DAT"), "1\n");
     s.start();
@@ -134,7 +138,8 @@ TEST(StatementStatus, EndOfFileAndErrorsAgainstTheTwoChoices) {
       EXPECT_EQ(s.expect_exit([&] { s.read(10, text, c.choices); }), 1);
       EXPECT_EQ(s.platform.stderr_text(),
                 c.fault == Fault::EndOfFile
-                    ? "\r\nrun-time error F6501: READ(" + s.dir.file("D.DAT") + ")\r\n- end of file encountered\r\n"
+                    ? "\r\nrun-time error F6501: READ(" + s.dir.file("D.DAT") +
+                          ")\r\n- end of file encountered\r\n"
                     : "\r\nrun-time error F6500: READ(" + s.dir.file("D.DAT") +
                           ")\r\n- file not open for reading or file locked\r\n");
     } else {
