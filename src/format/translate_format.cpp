@@ -125,19 +125,22 @@ class Scanner {
       // A number is a maximal run of digits; blanks and tabs between its digits are passed
       // over. Any count of digits is taken; only the value decides whether it is in range.
       std::uint64_t value = p[-1] - '0';
-      const unsigned char* after = p;
-      for (; p != end_; ++p) {
-        Tok t = CHAR_TOKEN[*p];
-        if (t == Tok::Number) {
-          value = value * 10 + (*p - '0');
+      while (p != end_) {
+        unsigned digit = *p - unsigned{'0'};
+        if (digit <= 9) {
+          value = value * 10 + digit;
           if (value > NUMBER_MAX) value = NUMBER_MAX + 1;
-          after = p + 1;
-        } else if (t != Tok::Blank) {
-          break;
+          ++p;
+          continue;
         }
+        if (CHAR_TOKEN[*p] != Tok::Blank) break;
+        // The number goes on only if a digit follows the blanks; else it ended before them.
+        const unsigned char* q = p + 1;
+        while (q != end_ && CHAR_TOKEN[*q] == Tok::Blank) ++q;
+        if (q == end_ || *q - unsigned{'0'} > 9) break;
+        p = q;
       }
       value_ = value;
-      p = after;
     }
     next_ = p;
   }

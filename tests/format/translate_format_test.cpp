@@ -38,6 +38,11 @@ TEST(TranslateFormat, ElementsAndEncoding) {
       {"(27X,F5.1)", "5D 1B 8B 05 01 1E 06 00"},
       {"  ( 2 7 x , f 5 . 1 )", "5D 1B 8B 05 01 1E 06 00"},
       {"(\t2\t7X,F5.1)", "5D 1B 8B 05 01 1E 06 00"},
+      // Blanks end a number only when no digit follows them.
+      {"(1 2 3 4X)", "5D 7F D2 04 00 00 1E 00 00"},
+      {"(F5 .1 )", "8B 05 01 1E 04 00"},
+      {"(I2  ", "48 02 1F DC 03"},
+      {"(2 147 483 648X)", "1F DF 03"},
       {"(I5F10.2)", "48 05 8B 0A 02 1E 06 00"},
       {"(I5,)", "48 05 1E 03 00"},
       {"(200X)", "5D 7F C8 00 00 00 1E 00 00"},
