@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "format/edit_errors.h"
 #include "format/formatted_statements.h"
 #include "format/integer_from_text.h"
 #include "format/numeric_field.h"
@@ -16,10 +17,6 @@ namespace temphist {
 
 namespace {
 
-constexpr int A_EXPECTED = 6205;
-constexpr int REAL_DESCRIPTOR_EXPECTED = 6206;
-constexpr int I_EXPECTED = 6207;
-constexpr int L_EXPECTED = 6208;
 constexpr int T_OR_F_EXPECTED = 6507;
 constexpr int HEX_DIGIT_EXPECTED = 6510;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "format/edit_errors.h"
 #include "format/formatted_statements.h"
 #include "format/integer_text.h"
 #include "format/output_writer.h"
@@ -12,11 +13,6 @@
 namespace temphist {
 
 namespace {
-
-constexpr int A_EXPECTED = 6205;
-constexpr int REAL_DESCRIPTOR_EXPECTED = 6206;
-constexpr int I_EXPECTED = 6207;
-constexpr int L_EXPECTED = 6208;
 
 inline bool is_real_code(ElementCode code) {
   return code == ElementCode::D || code == ElementCode::E || code == ElementCode::F ||
