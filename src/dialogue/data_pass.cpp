@@ -5,7 +5,7 @@
 #include "dialogue/dialogue_texts.h"
 #include "format/format_program.h"
 #include "format/formatted_statements.h"
-#include "records/list_statements.h"
+#include "list/list_statements.h"
 #include "units/unit_operations.h"
 
 namespace temphist {

@@ -3,7 +3,7 @@
 #include "format/format_program.h"
 #include "format/formatted_statements.h"
 #include "records/item.h"
-#include "records/list_statements.h"
+#include "list/list_statements.h"
 
 namespace temphist {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "convert/number_form.h"
 #include "format/format_program.h"
 
 namespace temphist {
@@ -16,5 +17,18 @@ struct EditDescriptor {
   std::int16_t scale = 0;
   bool plus = false;
 };
+
+// The layout a numeric output editor gives the descriptor's number (D, E, F, G or I).
+inline NumberForm number_form(const EditDescriptor& d) {
+  NumberStyle style = NumberStyle::I;
+  switch (d.code) {
+    case ElementCode::D: style = NumberStyle::D; break;
+    case ElementCode::E: style = NumberStyle::E; break;
+    case ElementCode::F: style = NumberStyle::F; break;
+    case ElementCode::G: style = NumberStyle::G; break;
+    default: break;
+  }
+  return {style, d.w, d.d, d.e, d.scale, d.plus};
+}
 
 }  // namespace temphist

@@ -7,10 +7,10 @@
 
 #include "format/edit_errors.h"
 #include "format/formatted_statements.h"
-#include "format/integer_from_text.h"
+#include "convert/integer_from_text.h"
 #include "format/numeric_field.h"
-#include "format/real_from_text.h"
-#include "format/value_store.h"
+#include "convert/real_from_text.h"
+#include "records/value_store.h"
 #include "records/record_io.h"
 
 namespace temphist {
@@ -156,7 +156,7 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
   FieldBuffer field;
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
-  store_integer(item, type, integer_from_text(field.data(), static_cast<std::size_t>(stored)));
+  store_integer(item, type, integer_value(integer_from_text(field.data(), static_cast<std::size_t>(stored))));
 }
 
 // The real editors D, E, F and G. The field is taken whatever the descriptor; only then must

@@ -6,9 +6,9 @@
 
 #include "format/edit_errors.h"
 #include "format/formatted_statements.h"
-#include "format/integer_text.h"
+#include "convert/integer_text.h"
 #include "format/output_writer.h"
-#include "format/real_text.h"
+#include "convert/real_text.h"
 
 namespace temphist {
 
@@ -114,7 +114,7 @@ void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::siz
   if (!is_real_code(d.code)) throw RunTimeError{REAL_DESCRIPTOR_EXPECTED, true};
   char text[TEXT_BUFFER_SIZE];
   const bool single = length == sizeof(float);
-  write_field(rt, d, text, real_text(real_value(element, single), single, d, text));
+  write_field(rt, d, text, real_text(real_value(element, single), single, number_form(d), text));
 }
 
 void write_element(Runtime& rt, FormatCursor& cursor, const Item& item, const char* element) {
@@ -136,7 +136,7 @@ void write_element(Runtime& rt, FormatCursor& cursor, const Item& item, const ch
     case ItemCategory::Integer: {
       if (d.code != ElementCode::I) throw RunTimeError{I_EXPECTED};
       char text[TEXT_BUFFER_SIZE];
-      write_field(rt, d, text, integer_text(integer_value(element, item.type), d, text));
+      write_field(rt, d, text, integer_text(integer_value(element, item.type), number_form(d), text));
       return;
     }
     case ItemCategory::Logical: {

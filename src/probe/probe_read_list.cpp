@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "probe/probe.h"
-#include "records/list_statements.h"
+#include "list/list_statements.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "probe/probe.h"
-#include "records/list_statements.h"
+#include "list/list_statements.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

@@ -6,12 +6,9 @@
 #include <cstdint>
 
 #include "units/runtime.h"
+#include "units/unit_output.h"
 
 namespace temphist {
-
-inline constexpr int CR = 13;
-inline constexpr int LF = 10;
-inline constexpr int CTRL_Z = 26;
 
 // Reads the next block into the current unit's buffer and returns its first byte.
 int refill_buffer(Runtime& rt);
@@ -86,14 +83,6 @@ void put_chars(Runtime& rt, const char* text, std::size_t count);
 // Finishes the current output record.
 void end_output_record(Runtime& rt);
 
-// Writes `count` bytes from the start of the unit's buffer, with console carriage control.
-void write_out(Runtime& rt, IoUnit& unit, std::size_t count);
-// Writes the control bytes of a carriage-control character to the console unit's handle.
-void send_line_control(Runtime& rt, IoUnit& unit, char control);
-// Writes out what a unit in output mode still holds and leaves output mode.
-void flush_unit(Runtime& rt, IoUnit& unit);
-// Makes the offset the end of the file; returns the cause of a failure.
-FileError cut_file(Platform& platform, int handle, std::int64_t offset);
 // The positioning part of BACKSPACE on the current unit.
 void backspace_unit(Runtime& rt);
 

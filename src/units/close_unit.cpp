@@ -1,5 +1,5 @@
-#include "records/record_io.h"
 #include "units/unit_operations.h"
+#include "units/unit_output.h"
 
 namespace temphist {
 

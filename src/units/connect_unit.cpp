@@ -1,4 +1,3 @@
-#include "records/record_io.h"
 #include "units/name_text.h"
 #include "units/unit_operations.h"
 

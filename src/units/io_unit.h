@@ -34,6 +34,11 @@ inline constexpr int NULL_DEVICE_HANDLE = -2;
 inline constexpr std::int32_t DEFAULT_BLOCK_SIZE = 1024;
 inline constexpr std::int32_t TERMINAL_BUFFER_SIZE = 132;
 
+// The bytes that end lines and files in a text buffer.
+inline constexpr int CR = 13;
+inline constexpr int LF = 10;
+inline constexpr int CTRL_Z = 26;
+
 struct IoUnit {
   std::string name;
   int handle = -1;

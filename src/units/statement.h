@@ -74,7 +74,4 @@ class Statement {
   bool failed_ = false;
 };
 
-// BACKSPACE of a unit by one record.
-IoStatus backspace_statement(Runtime& rt, std::int16_t number, StatementChoices choices = {});
-
 }  // namespace temphist

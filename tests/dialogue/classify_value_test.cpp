@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 #include "units/runtime.h"
 
 namespace temphist {

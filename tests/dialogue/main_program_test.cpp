@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenRun{"typed_format", "DATA.DAT", "DATA.BND", "DATA.INF", true},
         GoldenRun{"free_format", "READINGS.DAT", "READINGS.BND", "READINGS.INF", false},
         GoldenRun{"free_format", "READINGS.DAT", "READINGS.BND", "READINGS.INF", true}),
-    [](const ::testing::TestParamInfo<GoldenRun>& info) {
-      return std::string(info.param.fixture) + (info.param.terminal ? "_on_terminal" : "_piped");
+    [](const ::testing::TestParamInfo<GoldenRun>& row) {
+      return std::string(row.param.fixture) + (row.param.terminal ? "_on_terminal" : "_piped");
     });
 
 // ---------------------------------------------------------------------------------------------

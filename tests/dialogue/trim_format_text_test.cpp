@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 #include "units/runtime.h"
 
 namespace temphist {

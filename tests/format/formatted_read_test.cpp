@@ -12,10 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "case_text.h"
+#include "support/case_text.h"
+#include "support/item_text.h"
 #include "format/format_program.h"
 #include "format/formatted_statements.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

@@ -10,7 +10,7 @@
 #include "format/format_program.h"
 #include "format/formatted_statements.h"
 #include "format/written_text.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 #include "support/runtime_fixture.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "case_text.h"
-#include "platform/test_platform.h"
+#include "support/case_text.h"
+#include "support/test_platform.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

@@ -8,7 +8,7 @@
 
 #include "format/format_program.h"
 #include "format/formatted_statements.h"
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 #include "records/item.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/backspace_statement.h"
 #include "support/runtime_fixture.h"
 
 namespace temphist::testing {

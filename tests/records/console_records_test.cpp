@@ -21,7 +21,7 @@ class ConsoleRecords : public RuntimeTest, public ::testing::WithParamInterface<
 };
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ConsoleRecords, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Terminal" : "Redirected"; });
+                         [](const auto& row) { return row.param ? "Terminal" : "Redirected"; });
 
 TEST_P(ConsoleRecords, RecordsStartOnNewLinesWithoutTheirFirstCharacter) {
   start();

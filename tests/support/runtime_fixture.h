@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/test_platform.h"
+#include "support/test_platform.h"
 #include "records/record_io.h"
 #include "units/runtime.h"
 #include "units/statement.h"

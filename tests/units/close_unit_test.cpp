@@ -16,7 +16,7 @@ TEST_F(CloseUnits, DeviceUnitsShowTheirRecordsAndEndTheLastLineAtTheEnd) {
   ASSERT_EQ(open(13, "PRN.DAT"), 0);
   ASSERT_EQ(open(14, "err"), 0);
   ASSERT_EQ(open(15, "NUL.INF"), 0);
-  for (std::int16_t unit : {13, 14, 15}) {
+  for (const std::int16_t unit : {std::int16_t{13}, std::int16_t{14}, std::int16_t{15}}) {
     EXPECT_EQ(write(unit, " one"), 0);
     EXPECT_EQ(write(unit, "0two"), 0);
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "records/backspace_statement.h"
 #include "support/runtime_fixture.h"
 
 namespace temphist::testing {

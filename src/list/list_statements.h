@@ -1,0 +1,71 @@
+// List-directed READ and WRITE statements.
+#pragma once
+
+#include <initializer_list>
+
+#include "records/item.h"
+#include "list/list_scan_state.h"
+#include "list/read_list_directed.h"
+#include "records/record_io.h"
+#include "units/statement.h"
+#include "units/unit_operations.h"
+
+namespace temphist {
+
+// An internal file cannot be read or written list-directed: it is made current, then refused.
+void refuse_internal_list_unit(Runtime& rt, const UnitRef& unit);
+
+// The unit part of the beginning: list-directed transfer needs a console or a file unit.
+inline void select_list_unit(Runtime& rt, const UnitRef& unit) {
+  if (unit.is_internal()) [[unlikely]] {
+    refuse_internal_list_unit(rt, unit);
+    return;
+  }
+  select_unit(rt, unit.number, /*list_directed=*/true, /*has_record_number=*/false);
+}
+
+class ListRead : public Statement {
+ public:
+  // Inline, as is the rest of the usual READ, since the data pass makes one READ a line.
+  ListRead(Runtime& rt, UnitRef unit, StatementChoices choices = {})
+      : Statement(rt, StatementKind::Read, choices) {
+    run([&] {
+      select_list_unit(rt_, unit);
+      begin_read(rt_);
+    });
+  }
+  // One continuation call: the elements of one item. Inline, as the data pass makes one call
+  // for every value of a line.
+  ListRead& item(const Item& item) {
+    run([&] { read_list_directed(rt_, state_, item); });
+    return *this;
+  }
+  ListRead& items(std::initializer_list<Item> items);
+  IoStatus finish() {
+    if (!finished_) {
+      finished_ = true;
+      run([&] { end_list_read(rt_, state_); });
+    }
+    return status();
+  }
+
+ private:
+  ListScanState state_;
+  bool finished_ = false;
+};
+
+class ListWrite : public Statement {
+ public:
+  ListWrite(Runtime& rt, UnitRef unit, StatementChoices choices = {});
+  ListWrite& item(const Item& item);
+  ListWrite& items(std::initializer_list<Item> items);
+  // Convenience for texts.
+  ListWrite& text(std::string_view text);
+  IoStatus finish();
+
+ private:
+  ListWriteState state_;
+  bool finished_ = false;
+};
+
+}  // namespace temphist

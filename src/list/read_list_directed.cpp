@@ -1,0 +1,321 @@
+#include "list/read_list_directed.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "convert/integer_from_text.h"
+#include "convert/real_from_text.h"
+#include "records/value_store.h"
+#include "records/record_io.h"
+
+namespace temphist {
+
+namespace {
+
+constexpr char BLANK = ' ';
+constexpr char TAB = '\t';
+constexpr char APOSTROPHE = '\'';
+
+// Keeps a character of the value; characters beyond the buffer are counted as lost, and the
+// value fails when it is assigned (see assign_value).
+inline void collect(ListScanState& s, char c) {
+  if (s.value_length < VALUE_LIMIT) [[likely]] {
+    s.value[s.value_length++] = c;
+  } else {
+    s.too_long = true;
+  }
+}
+
+// The text collected before a "*" is the repeat count of the value that follows.
+void take_repeat_count(Runtime& rt, ListScanState& s) {
+  if (s.repeat_read) rt.raise(6503);
+  if (s.too_long) rt.raise(6502);
+  std::int32_t count = integer_value(integer_from_text(s.value, s.value_length));
+  if (count < 1 || count > 32767) rt.raise(6502);
+  s.repeat_read = true;
+  // The current element takes the first copy.
+  s.repeat_left = static_cast<std::int16_t>(count - 1);
+  s.value_length = 0;
+}
+
+// The characters that the scanner looks at one by one; every other character of a plain or
+// parenthesised value is simply added to it.
+constexpr std::array<bool, 256> SPECIAL = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '(', ')', '\'', '*', ',', '/'}) special[c] = true;
+  return special;
+}();
+
+// The fast path over the part of the record already in the buffer: blanks before the value are
+// passed over and ordinary characters collected, until a character that needs a decision (or
+// the end of the buffer) is next.
+inline void scan_ordinary(IoUnit& u, ListScanState& s) {
+  const char* buffer = u.buffer;
+  std::int32_t i = u.next_index;
+  const std::int32_t last = u.last_index;
+  std::uint16_t length = s.value_length;
+  const bool skip_blanks = !s.repeat_read;
+  while (i <= last) {
+    const unsigned char c = static_cast<unsigned char>(buffer[i]);
+    if (!SPECIAL[c]) {
+      if (length == VALUE_LIMIT) break;
+      s.value[length++] = static_cast<char>(c);
+    } else if (!(length == 0 && skip_blanks && (c == ' ' || c == '\t'))) {
+      break;
+    }
+    ++i;
+  }
+  u.next_index = i;
+  s.value_length = length;
+}
+
+// The usual value, a plain one that stands whole in the buffer: the blanks before it are passed
+// over, and when its characters run up to a blank, a tab, a comma, a slash or the end of its
+// record, it is taken at once with that separator, just as the character-by-character scan below
+// would take it. Anything else is left to that scan, from the first character after the blanks.
+// True when the value was taken.
+inline bool take_plain_value(Runtime& rt, IoUnit& u, ListScanState& s) {
+  const char* buffer = u.buffer;
+  const std::int32_t last = u.last_index;
+  std::int32_t i = u.next_index;
+  while (i <= last && (buffer[i] == BLANK || buffer[i] == TAB)) ++i;
+  const std::int32_t start = i;
+  u.next_index = start;
+  // The characters are kept as they are passed; a value longer than the buffer holds stops at
+  // an ordinary character and is left to the scan below.
+  const std::int32_t limit = last + 1 - start < VALUE_LIMIT ? last + 1 : start + VALUE_LIMIT;
+  char* value = s.value;
+  while (i < limit && !SPECIAL[static_cast<unsigned char>(buffer[i])]) *value++ = buffer[i++];
+  const std::int32_t length = i - start;
+  if (i > last || length == 0) return false;
+  const char end = buffer[i];
+  if (end == BLANK || end == TAB) [[likely]] {
+    s.last_separator = BLANK;
+    u.next_index = i + 1;
+  } else if (end == ',' || end == '/') {
+    s.last_separator = end;
+    u.next_index = i + 1;
+  } else if (end == CR || end == LF) {
+    // The record end ends the value and counts as its blank; the record is ended now.
+    u.next_index = i;
+    end_input_record(rt);
+    s.last_separator = BLANK;
+    s.record_ended = true;
+  } else {
+    return false;
+  }
+  s.value_length = static_cast<std::uint16_t>(length);
+  return true;
+}
+
+// Reads a value character by character from where take_plain_value left the unit.
+void scan_value(Runtime& rt, ListScanState& s) {
+  IoUnit& unit = rt.unit();
+  for (;;) {
+    if (s.scan_mode != ScanMode::Quoted) scan_ordinary(unit, s);
+    int c = next_char(rt);
+    bool record_end = false;
+    if (c == CR || c == LF) [[unlikely]] {
+      step_back(rt);
+      end_input_record(rt);
+      // A string goes on with the first character of the next record.
+      if (s.scan_mode == ScanMode::Quoted) continue;
+      // Elsewhere the end of the record counts as a blank.
+      record_end = true;
+      c = BLANK;
+    }
+
+    if (s.scan_mode == ScanMode::Quoted) {
+      if (c != APOSTROPHE) {
+        collect(s, static_cast<char>(c));
+        continue;
+      }
+      int after = next_char(rt);
+      if (after == APOSTROPHE) {
+        collect(s, APOSTROPHE);
+        continue;
+      }
+      // Subtle: the character after the closing apostrophe ends the value and is consumed,
+      // a CR too; only an LF is given back, so that it still ends its record.
+      if (after == LF) step_back(rt);
+      s.last_separator = static_cast<char>(after);
+      return;
+    }
+
+    switch (c) {
+      case BLANK:
+      case TAB:
+        // Blanks and record ends before a value are passed over; inside a parenthesised value
+        // blanks are passed over too.
+        if ((s.value_length == 0 && !s.repeat_read) || s.scan_mode == ScanMode::Parenthesised)
+          continue;
+        s.last_separator = BLANK;
+        // Subtle: only a record end that ends the value marks the record as ended; record ends
+        // passed over before the value began do not.
+        s.record_ended = record_end;
+        return;
+      case '(':
+        if (s.value_length == 0) {
+          s.scan_mode = ScanMode::Parenthesised;
+          continue;
+        }
+        break;
+      case ')':
+        if (s.scan_mode == ScanMode::Parenthesised) {
+          s.last_separator = BLANK;
+          return;
+        }
+        break;
+      case APOSTROPHE:
+        if (s.value_length == 0) {
+          s.scan_mode = ScanMode::Quoted;
+          s.last_separator = APOSTROPHE;
+          continue;
+        }
+        break;
+      case '*':
+        take_repeat_count(rt, s);
+        continue;
+      case ',':
+        // Subtle: a comma after the blank that ended the previous value belongs to that blank;
+        // it makes no null value.
+        if (s.value_length == 0 && s.last_separator == BLANK && !s.repeat_read) {
+          s.last_separator = ',';
+          continue;
+        }
+        if (s.scan_mode == ScanMode::Parenthesised) {
+          s.comma_at = static_cast<std::int16_t>(s.value_length);
+          break;
+        }
+        s.last_separator = ',';
+        return;
+      case '/':
+        s.last_separator = '/';
+        return;
+      default:
+        break;
+    }
+    collect(s, static_cast<char>(c));
+  }
+}
+
+// Reads the next value into the value buffer and notes the character that ended it.
+inline void read_value(Runtime& rt, ListScanState& s) {
+  s.scan_mode = ScanMode::Plain;
+  s.comma_at = -1;
+  s.value_length = 0;
+  s.repeat_read = false;
+  s.too_long = false;
+  if (!take_plain_value(rt, rt.unit(), s)) [[unlikely]]
+    scan_value(rt, s);
+}
+
+// The part type of a REAL or COMPLEX item.
+constexpr ItemType part_type_of(ItemType type) {
+  return (type == ItemType::Real8 || type == ItemType::Complex16) ? ItemType::Real8
+                                                                  : ItemType::Real4;
+}
+
+inline void assign_real(Runtime& rt, const ListScanState& s, char* element, ItemType type) {
+  if (s.scan_mode != ScanMode::Plain) rt.raise(6504);
+  if (s.too_long) rt.raise(6103);
+  // No implied decimal digits and no scale factor: the value means what it says.
+  store_real(element, part_type_of(type), real_from_text(s.value, s.value_length, 0, 0));
+}
+
+void assign_complex(Runtime& rt, const ListScanState& s, char* element, ItemType type) {
+  if (s.scan_mode != ScanMode::Parenthesised) rt.raise(6504);
+  if (s.comma_at < 0) rt.raise(6506);
+  if (s.too_long) rt.raise(6103);
+  ItemType part = part_type_of(type);
+  std::size_t part_length = fixed_length_of(part);
+  std::size_t comma = static_cast<std::size_t>(s.comma_at);
+  // Both parts are converted before either is stored, so a failing imaginary part leaves the
+  // element unchanged.
+  char parts[16];
+  store_real(parts, part, real_from_text(s.value, comma, 0, 0));
+  store_real(parts + part_length, part,
+             real_from_text(s.value + comma + 1, s.value_length - comma - 1, 0, 0));
+  std::memcpy(element, parts, 2 * part_length);
+}
+
+void assign_logical(Runtime& rt, const ListScanState& s, char* element) {
+  std::size_t at = (s.value_length > 0 && s.value[0] == '.') ? 1 : 0;
+  char c = at < s.value_length ? s.value[at] : '\0';
+  if (c == 'T' || c == 't') {
+    element[0] = 1;
+  } else if (c == 'F' || c == 'f') {
+    element[0] = 0;
+  } else {
+    rt.raise(6507);
+  }
+}
+
+void assign_character(Runtime& rt, const ListScanState& s, char* element, std::size_t length) {
+  if (s.scan_mode != ScanMode::Quoted) rt.raise(6505);
+  if (s.too_long) rt.raise(6505);
+  std::size_t n = std::min<std::size_t>(length, s.value_length);
+  std::memcpy(element, s.value, n);
+  std::memset(element + n, ' ', length - n);
+}
+
+// Assigns a value that is not null to one element, by the element's kind.
+//
+// A value longer than the buffer fails as a value of its element's kind would: 6101 for an
+// INTEGER, 6103 for a REAL or a COMPLEX, 6505 for a CHARACTER element; a LOGICAL element reads
+// its first characters as usual. The scan still ran to the value's separator, so the unit stands
+// where any failing value leaves it.
+void assign_by_kind(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
+  switch (category_of(item.type)) {
+    case ItemCategory::Integer:
+      if (s.scan_mode != ScanMode::Plain) rt.raise(6504);
+      if (s.too_long) rt.raise(6101);
+      store_integer(element, item.type, integer_value(integer_from_text(s.value, s.value_length)));
+      return;
+    case ItemCategory::Real:
+      assign_real(rt, s, element, item.type);
+      return;
+    case ItemCategory::Complex:
+      assign_complex(rt, s, element, item.type);
+      return;
+    case ItemCategory::Logical:
+      assign_logical(rt, s, element);
+      return;
+    case ItemCategory::Character:
+      assign_character(rt, s, element, item.length);
+      return;
+  }
+}
+
+// Assigns the value in the buffer to one element. An empty value is null: the element keeps
+// what it held.
+inline void assign_value(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
+  if (s.value_length == 0 && !s.too_long) return;
+  // Reals first: the free-format data lines are read into 32-bit reals.
+  if (item.type == ItemType::Real4) [[likely]] {
+    assign_real(rt, s, element, ItemType::Real4);
+    return;
+  }
+  assign_by_kind(rt, s, item, element);
+}
+
+}  // namespace
+
+void read_list_directed(Runtime& rt, ListScanState& state, const Item& item) {
+  for (std::int32_t i = 0; i < item.count; ++i) {
+    if (state.repeat_left > 0) {
+      // A further copy of the repeat: the buffer still holds its value.
+      --state.repeat_left;
+      assign_value(rt, state, item, item.element(i));
+      continue;
+    }
+    state.record_ended = false;
+    // A slash has ended the READ: the remaining elements are left unchanged.
+    if (state.last_separator == '/') return;
+    read_value(rt, state);
+    assign_value(rt, state, item, item.element(i));
+  }
+}
+
+}  // namespace temphist

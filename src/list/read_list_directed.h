@@ -1,0 +1,21 @@
+// List-directed input: the scanner that cuts the current records into values and assigns them
+// to the elements of the items.
+#pragma once
+
+#include "records/item.h"
+#include "list/list_scan_state.h"
+#include "records/record_io.h"
+#include "units/runtime.h"
+
+namespace temphist {
+
+// Takes the elements of one item, one value (or one copy of a repeat) each.
+void read_list_directed(Runtime& rt, ListScanState& state, const Item& item);
+// The end of the item list of the statement: the rest of the current record is skipped unless
+// the last value's record end already ended it; a pending repeat is dropped.
+inline void end_list_read(Runtime& rt, ListScanState& state) {
+  if (!state.record_ended) end_input_record(rt);
+  state.repeat_left = 0;
+}
+
+}  // namespace temphist

@@ -1,0 +1,52 @@
+// The store rules of input: how a converted number goes into an item, shared by formatted and
+// list-directed input.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "convert/integer_from_text.h"
+#include "convert/real_from_text.h"
+#include "records/item.h"
+
+namespace temphist {
+
+// Largest magnitude a 32-bit float item takes.
+inline constexpr double REAL4_LIMIT = 3.402823466385289E38;
+
+// Raises the error of a conversion that did not give a valid value.
+[[noreturn]] void raise_real_status(RealStatus status);
+// Raises the error of an integer conversion that did not give a valid value.
+[[noreturn]] void raise_integer_status(IntegerStatus status);
+// The value of an integer conversion; raises its error when it did not give one.
+inline std::int32_t integer_value(const IntegerResult& result) {
+  if (result.status != IntegerStatus::Valid) [[unlikely]]
+    raise_integer_status(result.status);
+  return result.value;
+}
+// Raises the error of a value beyond the 32-bit range.
+[[noreturn]] void raise_real4_overflow();
+
+// Stores into a REAL*4 or REAL*8 destination (for COMPLEX, call once per part with the part
+// type). Status checks in order: Indefinite 6102, Invalid 6103, Overflow 6104; a 32-bit
+// destination first range-checks (|v| > 3.402823466385289E38 -> 6104) then rounds to the
+// nearest float.
+inline void store_real(void* destination, ItemType part_type, const RealResult& result) {
+  if (result.status != RealStatus::Valid) [[unlikely]]
+    raise_real_status(result.status);
+  // Items may be unaligned byte buffers.
+  if (part_type == ItemType::Real8 || part_type == ItemType::Complex16) {
+    std::memcpy(destination, &result.value, sizeof result.value);
+    return;
+  }
+  // Subtle: the 32-bit range is checked on the 64-bit value before it is rounded to a float.
+  if (result.value < -REAL4_LIMIT || result.value > REAL4_LIMIT) [[unlikely]]
+    raise_real4_overflow();
+  const auto value = static_cast<float>(result.value);
+  std::memcpy(destination, &value, sizeof value);
+}
+
+// Stores into an INTEGER*1/2/4 destination; 8/16-bit that does not fit its signed range -> 6100.
+void store_integer(void* destination, ItemType type, std::int32_t value);
+
+}  // namespace temphist

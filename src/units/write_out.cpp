@@ -1,0 +1,61 @@
+#include "units/unit_output.h"
+
+namespace temphist {
+
+void send_line_control(Runtime& rt, IoUnit& unit, char control) {
+  static constexpr char NEW_LINE[] = {13, 10};
+  static constexpr char EMPTY_LINE[] = {13, 10, 13, 10};
+  static constexpr char NEW_PAGE[] = {13, 10, 12, 8, 32, 13};
+  static constexpr char OVERWRITE[] = {13};
+  int handle = unit.handle == STDIN_HANDLE ? STDOUT_HANDLE : unit.handle;
+  if (handle < 0) return;  // the null device
+  Platform& p = rt.platform();
+  switch (control) {
+    case '0':
+      p.write(handle, EMPTY_LINE, sizeof EMPTY_LINE);
+      break;
+    case '1':
+      p.write(handle, NEW_PAGE, sizeof NEW_PAGE);
+      break;
+    case '+':
+      p.write(handle, OVERWRITE, sizeof OVERWRITE);
+      break;
+    default:
+      p.write(handle, NEW_LINE, sizeof NEW_LINE);
+      break;
+  }
+}
+
+void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
+  const char* data = u.buffer;
+  std::size_t n = count;
+  if (u.kind == UnitKind::Terminal && !u.has(FlagRecordStarted)) {
+    // The first byte of a console record is its carriage control, never shown.
+    char control = count > 0 ? u.buffer[0] : ' ';
+    if (u.has(FlagWriting) || control == '1' || control == '+') {
+      send_line_control(rt, u, control);
+    } else if (control == '0') {
+      send_line_control(rt, u, ' ');
+    }
+    if (n > 0) {
+      ++data;
+      --n;
+    }
+    u.set(FlagRecordStarted);
+  }
+  if (u.kind == UnitKind::Internal) {
+    rt.raise(6600);
+    return;
+  }
+  u.next_index = 0;
+  u.clear(FlagUnwritten);
+  if (n > 0 && u.handle != NULL_DEVICE_HANDLE) {
+    int handle = u.handle == STDIN_HANDLE && u.is_terminal() ? STDOUT_HANDLE : u.handle;
+    TransferResult written = rt.platform().write(handle, data, n);
+    // Only a device too full for a single byte is reported; other shortfalls are lost.
+    if (written.count <= 0 && written.error == FileError::DeviceFull) rt.raise(6422);
+  }
+  u.buffer_position += static_cast<std::int64_t>(count);
+}
+
+}  // namespace temphist
