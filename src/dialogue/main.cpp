@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     // with its report.
     runtime.report_io_error(error);
   } catch (const std::bad_alloc&) {
-    runtime.report_io_error(temphist::RunTimeError{6700});
+    runtime.report_io_error(temphist::RunTimeError{temphist::ErrorNumber::HeapLimit});
   }
 }

@@ -1,12 +1,13 @@
 // Run-time errors of the editors when an item meets a descriptor of another type.
 #pragma once
 
+#include "units/error_number.h"
+
 namespace temphist {
 
-inline constexpr int A_EXPECTED = 6205;  // "A edit descriptor expected for CHARACTER"
-inline constexpr int REAL_DESCRIPTOR_EXPECTED =
-    6206;                                // "E, F, D(,) or G edit descriptor expected for REAL"
-inline constexpr int I_EXPECTED = 6207;  // "I edit descriptor expected for INTEGER"
-inline constexpr int L_EXPECTED = 6208;  // "L edit descriptor expected for LOGICAL"
+inline constexpr ErrorNumber A_EXPECTED = ErrorNumber::ADescriptorExpected;
+inline constexpr ErrorNumber REAL_DESCRIPTOR_EXPECTED = ErrorNumber::RealDescriptorExpected;
+inline constexpr ErrorNumber I_EXPECTED = ErrorNumber::IDescriptorExpected;
+inline constexpr ErrorNumber L_EXPECTED = ErrorNumber::LDescriptorExpected;
 
 }  // namespace temphist

@@ -7,7 +7,7 @@ namespace temphist {
 
 namespace {
 
-constexpr int LITERAL_ON_INPUT = 6509;
+// A stored error code is the run-time error number less this.
 constexpr int FORMAT_ERROR_BASE = 6000;
 
 // Columns of a record are 16-bit unsigned numbers.
@@ -121,7 +121,7 @@ const EditDescriptor& FormatCursor::walk(bool items_remain) {
 
     switch (code) {
       case ElementCode::Literal: {
-        if (input_) throw RunTimeError{LITERAL_ON_INPUT};
+        if (input_) raise_error(ErrorNumber::LiteralOnInput);
         const auto count = static_cast<std::size_t>(static_cast<std::uint32_t>(repeat));
         const std::size_t put = at + count <= size ? count : size - at;
         sink_.put_literal(reinterpret_cast<const char*>(bytes + at), put);
@@ -226,7 +226,7 @@ const EditDescriptor& FormatCursor::walk(bool items_remain) {
       }
       case ElementCode::Error:
         position_ = element;
-        throw RunTimeError{FORMAT_ERROR_BASE + read_word(bytes, at)};
+        raise_error(static_cast<ErrorNumber>(FORMAT_ERROR_BASE + read_word(bytes, at)));
       default:
         break;
     }

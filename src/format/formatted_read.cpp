@@ -6,9 +6,7 @@
 
 namespace temphist {
 
-namespace {
-constexpr int LITERAL_ON_INPUT = 6509;
-}  // namespace
+namespace {}  // namespace
 
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
                              StatementChoices choices)
@@ -70,7 +68,7 @@ void FormattedRead::end_record() {
 
 // Format control raises 6509 for literal text in a READ before it would get here.
 void FormattedRead::put_literal(const char*, std::size_t) {
-  throw RunTimeError{LITERAL_ON_INPUT};
+  raise_error(ErrorNumber::LiteralOnInput);
 }
 
 }  // namespace temphist

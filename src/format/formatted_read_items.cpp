@@ -5,20 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/integer_from_text.h"
+#include "convert/real_from_text.h"
 #include "format/edit_errors.h"
 #include "format/formatted_statements.h"
-#include "convert/integer_from_text.h"
 #include "format/numeric_field.h"
-#include "convert/real_from_text.h"
-#include "records/value_store.h"
 #include "records/record_io.h"
+#include "records/value_store.h"
 
 namespace temphist {
 
 namespace {
-
-constexpr int T_OR_F_EXPECTED = 6507;
-constexpr int HEX_DIGIT_EXPECTED = 6510;
 
 inline bool is_line_end(int c) {
   return c == CR || c == LF;
@@ -117,7 +114,7 @@ void read_z(Runtime& rt, const EditDescriptor& descriptor, char* item, std::size
   const std::int32_t used = std::min(stored, digits);
   const char* text = field.data() + (stored - used);
   for (std::int32_t i = 0; i < used; ++i)
-    if (hex_value(text[i]) < 0) throw RunTimeError{HEX_DIGIT_EXPECTED};
+    if (hex_value(text[i]) < 0) raise_error(ErrorNumber::HexDigitExpected);
 
   const std::int32_t missing = digits - used;
   auto digit = [&](std::int32_t at) { return at < missing ? 0 : hex_value(text[at - missing]); };
@@ -132,7 +129,7 @@ void read_l(Runtime& rt, const EditDescriptor& descriptor, char* item, std::size
   FieldBuffer field;
   const std::int32_t stored = read_numeric_field(rt, field, descriptor.w, BlankRule::Null);
   std::int32_t at = stored > 0 && field[0] == '.' ? 1 : 0;
-  if (at >= stored) throw RunTimeError{T_OR_F_EXPECTED};
+  if (at >= stored) raise_error(ErrorNumber::LogicalTOrFExpected);
   bool value = false;
   switch (field[static_cast<std::size_t>(at)]) {
     case 'T':
@@ -144,7 +141,7 @@ void read_l(Runtime& rt, const EditDescriptor& descriptor, char* item, std::size
       value = false;
       break;
     default:
-      throw RunTimeError{T_OR_F_EXPECTED};
+      raise_error(ErrorNumber::LogicalTOrFExpected);
   }
   // True is 1 in the item's width.
   std::memset(item, 0, length);
@@ -156,7 +153,8 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
   FieldBuffer field;
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
-  store_integer(item, type, integer_value(integer_from_text(field.data(), static_cast<std::size_t>(stored))));
+  store_integer(item, type,
+                integer_value(integer_from_text(field.data(), static_cast<std::size_t>(stored))));
 }
 
 // The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
@@ -174,7 +172,7 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
     case ElementCode::G:
       break;
     default:
-      throw RunTimeError{REAL_DESCRIPTOR_EXPECTED};
+      raise_error(REAL_DESCRIPTOR_EXPECTED);
   }
   store_real(item, part_type,
              real_from_text(field.data(), static_cast<std::size_t>(stored), descriptor.d,
@@ -199,15 +197,15 @@ void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std
   }
   switch (category) {
     case ItemCategory::Integer:
-      if (descriptor.code != ElementCode::I) throw RunTimeError{I_EXPECTED};
+      if (descriptor.code != ElementCode::I) raise_error(I_EXPECTED);
       read_i(rt, cursor, descriptor, item, type);
       return;
     case ItemCategory::Logical:
-      if (descriptor.code != ElementCode::L) throw RunTimeError{L_EXPECTED};
+      if (descriptor.code != ElementCode::L) raise_error(L_EXPECTED);
       read_l(rt, descriptor, item, length);
       return;
     case ItemCategory::Character:
-      if (descriptor.code != ElementCode::A) throw RunTimeError{A_EXPECTED};
+      if (descriptor.code != ElementCode::A) raise_error(A_EXPECTED);
       read_a(rt, descriptor, item, length);
       return;
     case ItemCategory::Real:

@@ -22,8 +22,6 @@ namespace temphist {
 inline constexpr std::int32_t FIELD_BUFFER_SIZE = 256;
 using FieldBuffer = std::array<char, FIELD_BUFFER_SIZE>;
 
-inline constexpr int COMMA_AFTER_LEFT_MOVE = 6408;
-
 // How a blank or tab in a numeric field is read.
 enum class BlankRule : std::uint8_t {
   Null,  // BN: passed over
@@ -231,7 +229,7 @@ inline std::int32_t read_numeric_field_tabbed(Runtime& rt, FieldBuffer& field, s
   for (std::int32_t i = 0; i < scanned; ++i) {
     const char c = field[static_cast<std::size_t>(i)];
     if (c == ',') {
-      if (reread) throw RunTimeError{COMMA_AFTER_LEFT_MOVE};
+      if (reread) raise_error(ErrorNumber::CommaAfterLeftMove);
       break;
     }
     field_detail::gather(field, stored, static_cast<unsigned char>(c), field_detail::class_of(c),

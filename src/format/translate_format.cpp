@@ -527,7 +527,7 @@ FormatProgram translate_format(const char* text, std::uint16_t length) {
   try {
     bytes = program.prepare(Encoder::capacity_for(length));
   } catch (const std::bad_alloc&) {
-    throw RunTimeError{6700};
+    raise_error(ErrorNumber::HeapLimit);
   }
   program.finish(Translator(text, length, bytes).run());
   return program;

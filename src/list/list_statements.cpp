@@ -1,15 +1,15 @@
 #include "list/list_statements.h"
 
 #include "list/read_list_directed.h"
-#include "records/record_io.h"
 #include "list/write_list_directed.h"
+#include "records/record_io.h"
 #include "units/unit_operations.h"
 
 namespace temphist {
 
 void refuse_internal_list_unit(Runtime& rt, const UnitRef& unit) {
   select_internal_unit(rt, unit.internal, unit.internal_length, /*list_directed=*/true);
-  rt.raise(6201);
+  raise_error(ErrorNumber::ListDirectedNotAsOpened);
 }
 
 ListRead& ListRead::items(std::initializer_list<Item> items) {

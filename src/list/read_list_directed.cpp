@@ -6,8 +6,8 @@
 
 #include "convert/integer_from_text.h"
 #include "convert/real_from_text.h"
-#include "records/value_store.h"
 #include "records/record_io.h"
+#include "records/value_store.h"
 
 namespace temphist {
 
@@ -28,11 +28,11 @@ inline void collect(ListScanState& s, char c) {
 }
 
 // The text collected before a "*" is the repeat count of the value that follows.
-void take_repeat_count(Runtime& rt, ListScanState& s) {
-  if (s.repeat_read) rt.raise(6503);
-  if (s.too_long) rt.raise(6502);
+void take_repeat_count(ListScanState& s) {
+  if (s.repeat_read) raise_error(ErrorNumber::MultipleRepeatCount);
+  if (s.too_long) raise_error(ErrorNumber::RepeatCountExpected);
   std::int32_t count = integer_value(integer_from_text(s.value, s.value_length));
-  if (count < 1 || count > 32767) rt.raise(6502);
+  if (count < 1 || count > 32767) raise_error(ErrorNumber::RepeatCountExpected);
   s.repeat_read = true;
   // The current element takes the first copy.
   s.repeat_left = static_cast<std::int16_t>(count - 1);
@@ -175,7 +175,7 @@ void scan_value(Runtime& rt, ListScanState& s) {
         }
         break;
       case '*':
-        take_repeat_count(rt, s);
+        take_repeat_count(s);
         continue;
       case ',':
         // Subtle: a comma after the blank that ended the previous value belongs to that blank;
@@ -217,17 +217,17 @@ constexpr ItemType part_type_of(ItemType type) {
                                                                   : ItemType::Real4;
 }
 
-inline void assign_real(Runtime& rt, const ListScanState& s, char* element, ItemType type) {
-  if (s.scan_mode != ScanMode::Plain) rt.raise(6504);
-  if (s.too_long) rt.raise(6103);
+inline void assign_real(const ListScanState& s, char* element, ItemType type) {
+  if (s.scan_mode != ScanMode::Plain) raise_error(ErrorNumber::InvalidListNumber);
+  if (s.too_long) raise_error(ErrorNumber::InvalidReal);
   // No implied decimal digits and no scale factor: the value means what it says.
   store_real(element, part_type_of(type), real_from_text(s.value, s.value_length, 0, 0));
 }
 
-void assign_complex(Runtime& rt, const ListScanState& s, char* element, ItemType type) {
-  if (s.scan_mode != ScanMode::Parenthesised) rt.raise(6504);
-  if (s.comma_at < 0) rt.raise(6506);
-  if (s.too_long) rt.raise(6103);
+void assign_complex(const ListScanState& s, char* element, ItemType type) {
+  if (s.scan_mode != ScanMode::Parenthesised) raise_error(ErrorNumber::InvalidListNumber);
+  if (s.comma_at < 0) raise_error(ErrorNumber::ComplexCommaMissing);
+  if (s.too_long) raise_error(ErrorNumber::InvalidReal);
   ItemType part = part_type_of(type);
   std::size_t part_length = fixed_length_of(part);
   std::size_t comma = static_cast<std::size_t>(s.comma_at);
@@ -240,7 +240,7 @@ void assign_complex(Runtime& rt, const ListScanState& s, char* element, ItemType
   std::memcpy(element, parts, 2 * part_length);
 }
 
-void assign_logical(Runtime& rt, const ListScanState& s, char* element) {
+void assign_logical(const ListScanState& s, char* element) {
   std::size_t at = (s.value_length > 0 && s.value[0] == '.') ? 1 : 0;
   char c = at < s.value_length ? s.value[at] : '\0';
   if (c == 'T' || c == 't') {
@@ -248,13 +248,13 @@ void assign_logical(Runtime& rt, const ListScanState& s, char* element) {
   } else if (c == 'F' || c == 'f') {
     element[0] = 0;
   } else {
-    rt.raise(6507);
+    raise_error(ErrorNumber::LogicalTOrFExpected);
   }
 }
 
-void assign_character(Runtime& rt, const ListScanState& s, char* element, std::size_t length) {
-  if (s.scan_mode != ScanMode::Quoted) rt.raise(6505);
-  if (s.too_long) rt.raise(6505);
+void assign_character(const ListScanState& s, char* element, std::size_t length) {
+  if (s.scan_mode != ScanMode::Quoted) raise_error(ErrorNumber::InvalidListString);
+  if (s.too_long) raise_error(ErrorNumber::InvalidListString);
   std::size_t n = std::min<std::size_t>(length, s.value_length);
   std::memcpy(element, s.value, n);
   std::memset(element + n, ' ', length - n);
@@ -266,38 +266,38 @@ void assign_character(Runtime& rt, const ListScanState& s, char* element, std::s
 // INTEGER, 6103 for a REAL or a COMPLEX, 6505 for a CHARACTER element; a LOGICAL element reads
 // its first characters as usual. The scan still ran to the value's separator, so the unit stands
 // where any failing value leaves it.
-void assign_by_kind(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
+void assign_by_kind(const ListScanState& s, const Item& item, char* element) {
   switch (category_of(item.type)) {
     case ItemCategory::Integer:
-      if (s.scan_mode != ScanMode::Plain) rt.raise(6504);
-      if (s.too_long) rt.raise(6101);
+      if (s.scan_mode != ScanMode::Plain) raise_error(ErrorNumber::InvalidListNumber);
+      if (s.too_long) raise_error(ErrorNumber::InvalidInteger);
       store_integer(element, item.type, integer_value(integer_from_text(s.value, s.value_length)));
       return;
     case ItemCategory::Real:
-      assign_real(rt, s, element, item.type);
+      assign_real(s, element, item.type);
       return;
     case ItemCategory::Complex:
-      assign_complex(rt, s, element, item.type);
+      assign_complex(s, element, item.type);
       return;
     case ItemCategory::Logical:
-      assign_logical(rt, s, element);
+      assign_logical(s, element);
       return;
     case ItemCategory::Character:
-      assign_character(rt, s, element, item.length);
+      assign_character(s, element, item.length);
       return;
   }
 }
 
 // Assigns the value in the buffer to one element. An empty value is null: the element keeps
 // what it held.
-inline void assign_value(Runtime& rt, const ListScanState& s, const Item& item, char* element) {
+inline void assign_value(const ListScanState& s, const Item& item, char* element) {
   if (s.value_length == 0 && !s.too_long) return;
   // Reals first: the free-format data lines are read into 32-bit reals.
   if (item.type == ItemType::Real4) [[likely]] {
-    assign_real(rt, s, element, ItemType::Real4);
+    assign_real(s, element, ItemType::Real4);
     return;
   }
-  assign_by_kind(rt, s, item, element);
+  assign_by_kind(s, item, element);
 }
 
 }  // namespace
@@ -307,14 +307,14 @@ void read_list_directed(Runtime& rt, ListScanState& state, const Item& item) {
     if (state.repeat_left > 0) {
       // A further copy of the repeat: the buffer still holds its value.
       --state.repeat_left;
-      assign_value(rt, state, item, item.element(i));
+      assign_value(state, item, item.element(i));
       continue;
     }
     state.record_ended = false;
     // A slash has ended the READ: the remaining elements are left unchanged.
     if (state.last_separator == '/') return;
     read_value(rt, state);
-    assign_value(rt, state, item, item.element(i));
+    assign_value(state, item, item.element(i));
   }
 }
 

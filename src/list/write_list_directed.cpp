@@ -130,7 +130,7 @@ void write_number(Runtime& rt, ListWriteState& state, const Item& item, const ch
   std::int32_t length = static_cast<std::int32_t>(t.length);
   if (width > length) record.pending_blanks += static_cast<std::uint32_t>(width - length);
   if (state.room <= width) {
-    if (width >= RECORD_ROOM) rt.raise(6602);
+    if (width >= RECORD_ROOM) raise_error(ErrorNumber::ListNumberTooLong);
     // The number's blanks are held back while the record ends; they then open the new record,
     // its separating blank standing as the leading blank.
     std::uint32_t held = record.pending_blanks;

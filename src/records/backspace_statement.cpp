@@ -15,7 +15,7 @@ class BackspaceStatement : public Statement {
   IoStatus perform(std::int16_t number) {
     run([&] {
       IoUnit* unit = find_unit(rt_, number, StatementKind::Backspace);
-      if (unit == nullptr) rt_.raise(6420);
+      if (unit == nullptr) raise_error(ErrorNumber::UnknownUnitNumber);
       rt_.context().unit = unit;
       backspace_unit(rt_);
     });

@@ -15,7 +15,7 @@ void load_block(Runtime& rt, IoUnit& u, std::int64_t offset) {
 
 void backspace_unit(Runtime& rt) {
   IoUnit& u = rt.unit();
-  if (u.is_terminal()) return rt.raise(6400);
+  if (u.is_terminal()) return raise_error(ErrorNumber::BackspaceIllegalOnTerminalDevice);
   if (u.has(FlagAtEnd)) {
     // Only the end-of-file state goes; the position stays at the end of the file.
     u.clear(FlagAtEnd);

@@ -35,8 +35,8 @@ void begin_write(Runtime& rt) {
       // cut leaves the unit in input mode where it stands.
       FileError cut =
           u.mode == 1 ? FileError::AccessDenied : cut_file(platform, u.handle, position);
-      if (cut == FileError::AccessDenied) rt.raise(6421);
-      if (cut == FileError::DeviceFull) rt.raise(6422);
+      if (cut == FileError::AccessDenied) raise_error(ErrorNumber::FileReadOnly);
+      if (cut == FileError::DeviceFull) raise_error(ErrorNumber::NoSpaceLeftOnDevice);
       u.set(FlagWriting);
       std::int64_t end = platform.seek(u.handle, 0, Whence::End);
       if (end >= 0) {

@@ -11,7 +11,7 @@ std::int32_t fill_block(Runtime& rt, IoUnit& u) {
                           : platform.read(u.handle, u.buffer, static_cast<std::size_t>(size));
   }
   if (got.count < 0) {
-    rt.raise(6500);
+    raise_error(ErrorNumber::FileNotOpenForReading);
     got.count = 0;
   }
   std::int32_t raw = static_cast<std::int32_t>(got.count);
@@ -53,7 +53,7 @@ int refill_buffer(Runtime& rt) {
     } else {
       u.set(FlagAtEnd);
       rt.context().end_met = true;
-      rt.raise(6501);
+      raise_error(ErrorNumber::EndOfFileEncountered);
       return LF;
     }
   }
@@ -69,7 +69,7 @@ int refill_buffer(Runtime& rt) {
         if (more.count <= 0 || rest[more.count - 1] == LF) break;
       }
       u.last_index = -1;
-      rt.raise(6407);
+      raise_error(ErrorNumber::TerminalBufferOverflow);
       return LF;
     }
     // A line whose last character before its line end is Ctrl-Z is an end of file.
@@ -79,7 +79,7 @@ int refill_buffer(Runtime& rt) {
     if (end > 0 && u.buffer[end - 1] == CTRL_Z) {
       u.set(FlagAtEnd);
       rt.context().end_met = true;
-      rt.raise(6501);
+      raise_error(ErrorNumber::EndOfFileEncountered);
       return LF;
     }
   }

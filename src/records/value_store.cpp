@@ -19,39 +19,39 @@ inline void store_bytes(void* destination, T value) {
 void raise_real_status(RealStatus status) {
   switch (status) {
     case RealStatus::Indefinite:
-      throw RunTimeError{6102};
+      raise_error(ErrorNumber::RealIndefinite);
     case RealStatus::Invalid:
-      throw RunTimeError{6103};
+      raise_error(ErrorNumber::InvalidReal);
     default:
-      throw RunTimeError{6104};
+      raise_error(ErrorNumber::RealMathOverflow);
   }
 }
 
 void raise_integer_status(IntegerStatus status) {
   switch (status) {
     case IntegerStatus::Overflow:
-      throw RunTimeError{6100};
+      raise_error(ErrorNumber::IntegerOverflowOnInput);
     case IntegerStatus::SecondMark:
-      throw RunTimeError{6302};
+      raise_error(ErrorNumber::MultipleRadixSpecifiers);
     case IntegerStatus::RadixRange:
-      throw RunTimeError{6303};
+      raise_error(ErrorNumber::IllegalRadixSpecifier);
     default:
-      throw RunTimeError{6101};
+      raise_error(ErrorNumber::InvalidInteger);
   }
 }
 
 void raise_real4_overflow() {
-  throw RunTimeError{6104};
+  raise_error(ErrorNumber::RealMathOverflow);
 }
 
 void store_integer(void* destination, ItemType type, std::int32_t value) {
   switch (type) {
     case ItemType::Integer1:
-      if (value < -128 || value > 127) throw RunTimeError{6100};
+      if (value < -128 || value > 127) raise_error(ErrorNumber::IntegerOverflowOnInput);
       store_bytes(destination, static_cast<std::int8_t>(value));
       return;
     case ItemType::Integer2:
-      if (value < -32768 || value > 32767) throw RunTimeError{6100};
+      if (value < -32768 || value > 32767) raise_error(ErrorNumber::IntegerOverflowOnInput);
       store_bytes(destination, static_cast<std::int16_t>(value));
       return;
     default:

@@ -35,7 +35,8 @@ void ask_file_name(Runtime& rt, std::int16_t number) {
       // No answer can come any more: the statement ends as at an end of file, with the report,
       // whatever it asked for (a blank name with no input left is not a missing file).
       rt.context().end_met = true;
-      rt.report_io_error(RunTimeError{got.count < 0 ? 6500 : 6501});
+      rt.report_io_error(RunTimeError{got.count < 0 ? ErrorNumber::FileNotOpenForReading
+                                                    : ErrorNumber::EndOfFileEncountered});
     }
     std::size_t length = static_cast<std::size_t>(got.count);
     if (answer[length - 1] == '\n') {

@@ -8,20 +8,20 @@ namespace {
 // An open that fails for a cause outside the known ones is tried this many times in all.
 constexpr int OTHER_CAUSE_ATTEMPTS = 3;
 
-int open_error(FileError cause) {
+ErrorNumber open_error(FileError cause) {
   switch (cause) {
     case FileError::NotFound:
-      return 6416;
+      return ErrorNumber::FileNotFound;
     case FileError::AccessDenied:
-      return 6414;
+      return ErrorNumber::AccessNotAllowed;
     case FileError::Exists:
-      return 6415;
+      return ErrorNumber::FileAlreadyExists;
     case FileError::TooManyOpen:
-      return 6417;
+      return ErrorNumber::TooManyOpenFiles;
     case FileError::Invalid:
-      return 6412;
+      return ErrorNumber::ShareNotInstalled;
     default:
-      return 6414;
+      return ErrorNumber::AccessNotAllowed;
   }
 }
 
@@ -63,7 +63,7 @@ Opened open_file(Runtime& rt, OpenParameters& p, const std::string& name) {
       p.mode = 3;
       continue;
     }
-    rt.raise(open_error(r.error));
+    raise_error(open_error(r.error));
     return {-1, false};
   }
 }
@@ -88,20 +88,20 @@ int free_slot(const UnitTable& t) {
 }  // namespace
 
 void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
-  if (number == CONSOLE_UNIT) return rt.raise(6314);
+  if (number == CONSOLE_UNIT) return raise_error(ErrorNumber::IllegalUnitNumber);
   UnitTable& t = rt.units();
   OpenParameters& p = t.parameters;
 
   std::optional<int> device = device_handle(rt);
   // A device is opened under its name without the extension, and a report names it so.
-  if (device && rt.context().opening) rt.context().opening_name = t.name_area;
+  if (device && rt.context().names_file) rt.context().report_file = t.name_area;
   std::int32_t buffer_size = p.block_size;
   if (device) {
     if (kind == UnitKind::SequentialFormatted) {
       kind = UnitKind::Terminal;
       buffer_size = TERMINAL_BUFFER_SIZE;
     } else if (kind != UnitKind::SequentialBinary) {
-      return rt.raise(6202);
+      return raise_error(ErrorNumber::TerminalNotAsOpened);
     }
   }
   const std::string& name = t.name_area;
@@ -111,7 +111,7 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
     IoUnit* other = i == 0 ? t.console_slot : t.slots[i].unit.get();
     if (other == nullptr || !equal_ignoring_case(other->name, name)) continue;
     if (i != 0 && t.slots[i].number != number && other->handle != NULL_DEVICE_HANDLE)
-      return rt.raise(6413);
+      return raise_error(ErrorNumber::ConnectedToOtherUnit);
     break;
   }
 
@@ -119,7 +119,7 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
     if (equal_ignoring_case(existing->name, name)) {
       // Opening a connected unit on its own file again keeps the connection and its position;
       // only the blank setting is taken over.
-      if (existing->kind != kind) return rt.raise(6209);
+      if (existing->kind != kind) return raise_error(ErrorNumber::OpenParameterMismatch);
       if (p.blank == 2) {
         existing->set(FlagBlankZero);
       } else {
@@ -131,13 +131,13 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
   }
 
   int slot = free_slot(t);
-  if (slot == 0) return rt.raise(6418);
+  if (slot == 0) return raise_error(ErrorNumber::TooManyUnitsConnected);
 
   std::unique_ptr<IoUnit> unit;
   try {
     unit = make_unit(name, kind, buffer_size);
   } catch (const std::bad_alloc&) {
-    return rt.raise(6700);
+    return raise_error(ErrorNumber::HeapLimit);
   }
   if (device) {
     unit->handle = *device;
@@ -183,7 +183,7 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
 void connect_standard_handle(Runtime& rt, std::int16_t number, int handle, std::string_view name) {
   UnitTable& t = rt.units();
   int slot = free_slot(t);
-  if (slot == 0) return rt.raise(6418);
+  if (slot == 0) return raise_error(ErrorNumber::TooManyUnitsConnected);
   auto unit = make_unit(std::string(name), UnitKind::SequentialFormatted, DEFAULT_BLOCK_SIZE);
   unit->handle = handle;
   // Output continues whatever the handle already holds: nothing is cut.

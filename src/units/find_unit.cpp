@@ -36,7 +36,7 @@ IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind) {
       if (kind != StatementKind::Read && kind != StatementKind::Write &&
           kind != StatementKind::Close && kind != StatementKind::Rewind &&
           kind != StatementKind::Open)
-        rt.raise(6420);
+        raise_error(ErrorNumber::UnknownUnitNumber);
       return nullptr;
     }
   }

@@ -23,14 +23,14 @@ constexpr Keyword SHARE_WORDS[] = {
     {"COMPAT", 1}, {"DENYRW", 4}, {"DENYWR", 5}, {"DENYRD", 3}, {"DENYNONE", 2}};
 
 // The value a keyword selects; a text that matches none is the specifier's error.
-std::uint8_t match(std::span<const Keyword> words, std::string_view text, int error) {
+std::uint8_t match(std::span<const Keyword> words, std::string_view text, ErrorNumber error) {
   text = trim_blanks(text);
   for (const Keyword& k : words)
     if (equal_ignoring_case(k.word, text)) return k.value;
-  throw RunTimeError{error};
+  raise_error(error);
 }
 
-std::uint8_t value_of(const OpenSpecifier& s, std::span<const Keyword> words, int error) {
+std::uint8_t value_of(const OpenSpecifier& s, std::span<const Keyword> words, ErrorNumber error) {
   return s.is_text ? match(words, s.text, error) : static_cast<std::uint8_t>(s.value);
 }
 
@@ -39,26 +39,26 @@ std::uint8_t value_of(const OpenSpecifier& s, std::span<const Keyword> words, in
 void apply_specifier(OpenParameters& p, const OpenSpecifier& s) {
   switch (s.which) {
     case Specifier::Status:
-      p.status = value_of(s, STATUS_WORDS, 6304);
+      p.status = value_of(s, STATUS_WORDS, ErrorNumber::IllegalStatusValue);
       break;
     case Specifier::Mode:
-      p.mode = value_of(s, MODE_WORDS, 6305);
+      p.mode = value_of(s, MODE_WORDS, ErrorNumber::IllegalModeValue);
       p.mode_given = true;
       break;
     case Specifier::Access:
-      p.access = value_of(s, ACCESS_WORDS, 6306);
+      p.access = value_of(s, ACCESS_WORDS, ErrorNumber::IllegalAccessValue);
       break;
     case Specifier::Blank:
-      p.blank = value_of(s, BLANK_WORDS, 6307);
+      p.blank = value_of(s, BLANK_WORDS, ErrorNumber::IllegalBlankValue);
       break;
     case Specifier::Form:
-      p.form = value_of(s, FORM_WORDS, 6308);
+      p.form = value_of(s, FORM_WORDS, ErrorNumber::IllegalFormValue);
       break;
     case Specifier::Share:
-      p.share = value_of(s, SHARE_WORDS, 6309);
+      p.share = value_of(s, SHARE_WORDS, ErrorNumber::IllegalShareValue);
       break;
     case Specifier::RecordLength:
-      if (s.value < 1 || s.value > 65530) throw RunTimeError{6315};
+      if (s.value < 1 || s.value > 65530) raise_error(ErrorNumber::IllegalReclValue);
       p.record_length = static_cast<std::uint16_t>(s.value);
       break;
     case Specifier::BlockSize:

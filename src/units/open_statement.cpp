@@ -22,7 +22,7 @@ std::string scratch_name(Runtime& rt) {
     name += digits.substr(1);
     if (!rt.platform().exists(name)) return name;
   }
-  rt.raise(6701);
+  raise_error(ErrorNumber::ScratchNameLimit);
   return {};
 }
 
@@ -48,25 +48,25 @@ class OpenStatement : public Statement {
     run([&] {
       StatementContext& c = rt_.context();
       UnitTable& t = rt_.units();
-      c.opening = true;
+      c.names_file = true;
       t.parameters = OpenParameters{};
       OpenParameters& p = t.parameters;
       if (file_name) {
         t.name_area = trim_blanks(file_name->substr(0, NAME_AREA_LIMIT));
-        c.opening_name = t.name_area;
+        c.report_file = t.name_area;
         if (t.name_area.empty()) ask_file_name(rt_, number);
       } else {
         int slot = t.slot_of(number);
         t.name_area = slot != 0 ? t.slots[slot].unit->name : scratch_name(rt_);
       }
-      c.opening_name = t.name_area;
+      c.report_file = t.name_area;
       for (const OpenSpecifier& s : specifiers) apply_specifier(p, s);
       if (p.access == 3) {
         p.access = 2;
         p.append = true;
       }
       if (p.form == 4) p.form = p.access == 1 ? 3 : 2;
-      if (file_name && p.status == 3) rt_.raise(6301);
+      if (file_name && p.status == 3) raise_error(ErrorNumber::ScratchIllegalForNamedFile);
       if (!file_name) p.status = 3;
       UnitKind kind = kind_of(p);
       if (kind == UnitKind::DirectFormatted)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "units/error_number.h"
+
 namespace temphist {
 
 // The value of an I/O statement: 0 success, -1 end of file, else the run-time error number.
@@ -29,10 +31,17 @@ enum class StatementKind : std::uint8_t {
 // A failure raised where it occurs and caught by the statement that is running. Only the
 // statement frame turns it into a status value or a report.
 struct RunTimeError {
+  explicit RunTimeError(ErrorNumber error, bool second_text = false)
+      : number(number_of(error)), output_text(second_text) {}
   int number;
-  // 6206 has two texts; formatted output uses the second one.
+  // RealDescriptorExpected has two texts; formatted output uses the second one.
   bool output_text = false;
 };
+
+// The one way a fault site raises a run-time error: the statement that is running catches it.
+[[noreturn]] inline void raise_error(ErrorNumber error, bool output_text = false) {
+  throw RunTimeError{error, output_text};
+}
 
 // The message of a run-time error number ("" when the number has none).
 std::string_view message_text(int number, bool output_text = false);

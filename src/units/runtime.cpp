@@ -19,11 +19,6 @@ Runtime::Runtime(Platform& platform) : platform_(platform) {
   init_units(*this);
 }
 
-void Runtime::raise(int number, bool output_text) {
-  if (context_.report_in_progress) return;
-  throw RunTimeError{number, output_text};
-}
-
 IoStatus Runtime::fail(const RunTimeError& error) {
   StatementContext& c = context_;
   // A failed READ, or an end of file typed at the console, must not stick to later console
@@ -57,9 +52,10 @@ void Runtime::report_io_error(const RunTimeError& error) {
   report += std::to_string(error.number);
   report += statement_report_text(context_.kind);
   std::string_view message = message_text(error.number, error.output_text);
-  if (error.number >= 6100) {
-    if (context_.opening) {
-      report += context_.opening_name;
+  // The errors of data transfer and files name the unit; those of the program itself do not.
+  if (error.number >= number_of(ErrorNumber::IntegerOverflowOnInput)) {
+    if (context_.names_file) {
+      report += context_.report_file;
     } else if (context_.unit != nullptr) {
       report += context_.unit->name;
     }

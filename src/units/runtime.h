@@ -24,9 +24,6 @@ class Runtime {
   RecordState& record() { return context_.record; }
   IoUnit& unit() { return *context_.unit; }
 
-  // Raises a run-time error at a fault site: throws RunTimeError, except while a report is in
-  // progress, when it returns and the failure is ignored.
-  void raise(int number, bool output_text = false);
   // The statement frame's handling of a caught failure: resets a terminal unit, then returns
   // the statement's value, or writes the report and ends the program.
   IoStatus fail(const RunTimeError& error);

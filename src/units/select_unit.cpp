@@ -13,40 +13,41 @@ void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed,
     // being opened.
     StatementKind kind = c.kind;
     bool reading = kind == StatementKind::Read;
-    c.opening = true;
-    c.opening_name.clear();
+    c.names_file = true;
+    c.report_file.clear();
     UnitTable& t = rt.units();
     t.parameters = OpenParameters{};
     t.parameters.status = reading ? 2 : 4;
     t.name_area.clear();
     ask_file_name(rt, number);
-    c.opening_name = t.name_area;
+    c.report_file = t.name_area;
     c.kind = StatementKind::Open;
     connect_unit(rt, number, UnitKind::SequentialFormatted);
-    c.opening = false;
+    c.names_file = false;
     c.kind = kind;
     unit = find_unit(rt, number, kind);
   }
   c.unit = unit;
   if (static_cast<int>(unit->kind) > static_cast<int>(UnitKind::SequentialFormatted))
-    rt.raise(6200);
+    raise_error(ErrorNumber::FormattedNotAsOpened);
   if (unit->has(FlagAtEnd)) {
     if (has_record_number) {
       unit->clear(FlagAtEnd);
     } else {
-      rt.raise(6405);
+      raise_error(ErrorNumber::IoBeyondEndOfFile);
     }
   }
-  if (has_record_number && unit->kind != UnitKind::DirectFormatted) rt.raise(6203);
+  if (has_record_number && unit->kind != UnitKind::DirectFormatted)
+    raise_error(ErrorNumber::DirectNotAsOpened);
   if (list_directed && unit->kind != UnitKind::SequentialFormatted &&
       unit->kind != UnitKind::Terminal)
-    rt.raise(6201);
+    raise_error(ErrorNumber::ListDirectedNotAsOpened);
 }
 
 void select_internal_unit(Runtime& rt, char* data, std::size_t length, bool list_directed) {
   IoUnit& unit = *rt.units().internal_unit;
   rt.context().unit = &unit;
-  if (list_directed) rt.raise(6201);
+  if (list_directed) raise_error(ErrorNumber::ListDirectedNotAsOpened);
   // The character variable is the record.
   unit.buffer = data;
   unit.buffer_size = static_cast<std::int32_t>(length);

@@ -45,8 +45,8 @@ class Statement {
         (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
     c.result = STATUS_OK;
     c.unit = nullptr;
-    c.opening = false;
-    c.opening_name.clear();
+    c.names_file = false;
+    c.report_file.clear();
     c.end_met = false;
   }
   ~Statement() = default;
@@ -62,7 +62,7 @@ class Statement {
       status_ = rt_.fail(error);
       failed_ = true;
     } catch (const std::bad_alloc&) {
-      status_ = rt_.fail(RunTimeError{6700});  // "heap space limit exceeded"
+      status_ = rt_.fail(RunTimeError{ErrorNumber::HeapLimit});  // "heap space limit exceeded"
       failed_ = true;
     }
   }

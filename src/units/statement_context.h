@@ -38,9 +38,10 @@ struct StatementContext {
   bool end_wanted = false;
   IoStatus result = STATUS_OK;
   IoUnit* unit = nullptr;
-  // The name an OPEN (or an implicit connection) is opening; reports name it while set.
-  bool opening = false;
-  std::string opening_name;
+  // A report names this file instead of the current unit while set: the file an OPEN (or an
+  // implicit connection) is opening, or the unit being closed at the end of the program.
+  bool names_file = false;
+  std::string report_file;
   bool end_met = false;
   bool report_in_progress = false;  // program-wide, never cleared
   RecordState record;

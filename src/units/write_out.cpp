@@ -44,7 +44,7 @@ void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
     u.set(FlagRecordStarted);
   }
   if (u.kind == UnitKind::Internal) {
-    rt.raise(6600);
+    raise_error(ErrorNumber::InternalFileOverflow);
     return;
   }
   u.next_index = 0;
@@ -53,7 +53,8 @@ void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
     int handle = u.handle == STDIN_HANDLE && u.is_terminal() ? STDOUT_HANDLE : u.handle;
     TransferResult written = rt.platform().write(handle, data, n);
     // Only a device too full for a single byte is reported; other shortfalls are lost.
-    if (written.count <= 0 && written.error == FileError::DeviceFull) rt.raise(6422);
+    if (written.count <= 0 && written.error == FileError::DeviceFull)
+      raise_error(ErrorNumber::NoSpaceLeftOnDevice);
   }
   u.buffer_position += static_cast<std::int64_t>(count);
 }

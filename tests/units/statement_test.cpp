@@ -41,7 +41,7 @@ TEST(StatementReport, LayoutForEveryStatementKindAndNumber) {
     return [=](RuntimeSession& s) {
       PartStatement(*s.rt, kind, {}).part([&] {
         select_unit(*s.rt, unit, false, false);
-        s.rt->raise(number);
+        raise_error(static_cast<ErrorNumber>(number));
       });
     };
   };
@@ -66,7 +66,7 @@ TEST(StatementReport, LayoutForEveryStatementKindAndNumber) {
          char variable[1] = {'x'};
          PartStatement(*s.rt, StatementKind::Read, {}).part([&] {
            select_internal_unit(*s.rt, variable, 1, false);
-           s.rt->raise(6103);
+           raise_error(ErrorNumber{6103});
          });
        },
        "\r\nrun-time error F6103: READ(internal)\r\n- invalid REAL\r\n"},
@@ -161,7 +161,7 @@ TEST(StatementStatus, ContinuationCallsAfterAFailureReturnItAndTransferNothing) 
     select_unit(*s.rt, 10, false, false);
     begin_read(*s.rt);
     next_char(*s.rt);
-    s.rt->raise(6103);
+    raise_error(ErrorNumber{6103});
   });
   statement.part([&] { ++later_parts; }).part([&] { ++later_parts; });
   EXPECT_EQ(statement.status(), 6103);
@@ -183,7 +183,7 @@ TEST(StatementStatus, AFailedConsoleReadForgetsTheRestOfItsLineInBothModes) {
       select_unit(*s.rt, CONSOLE_UNIT, false, false);
       begin_read(*s.rt);
       next_char(*s.rt);
-      s.rt->raise(6101);
+      raise_error(ErrorNumber{6101});
     });
     EXPECT_EQ(s.read(CONSOLE_UNIT), "next");
   }
