@@ -6,6 +6,7 @@
 #include "units/runtime.h"
 
 int main(int argc, char** argv) {
+  temphist::ignore_write_signals();
   temphist::PosixPlatform platform(argc, argv);
   temphist::Runtime runtime(platform);
   try {

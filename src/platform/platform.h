@@ -17,7 +17,7 @@ enum class FileError : std::uint8_t {
   Exists,        // EEXIST
   TooManyOpen,   // EMFILE, ENFILE
   Invalid,       // the request itself was rejected
-  DeviceFull,    // ENOSPC, EDQUOT
+  DeviceFull,    // ENOSPC, EDQUOT, EFBIG
   Other,
 };
 
@@ -69,6 +69,8 @@ class Platform {
   virtual FileError remove(const std::string& name) = 0;
 
   virtual bool is_terminal(int handle) = 0;
+  // The number of this process, which scratch file names carry.
+  virtual int process_id() = 0;
   // The command-line arguments after the program name.
   virtual const std::vector<std::string>& arguments() = 0;
   // Ends the process with the exit code. Test platforms throw ProgramExit instead.

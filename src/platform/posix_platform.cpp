@@ -53,6 +53,19 @@ OpenResult refuse_directory(OpenResult opened) {
   return opened;
 }
 
+// A FIFO opened for both reading and writing holds a writer of its own, so a read would never
+// meet its end. That access is refused before anything is opened (opening it even for a moment
+// would take a writer's data away), and the unit layer's next attempt opens it for reading.
+bool is_fifo(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// A name holding a NUL byte cannot name a file: the system would see only its first part.
+bool holds_nul(const std::string& name) {
+  return name.find('\0') != std::string::npos;
+}
+
 }  // namespace
 
 FileError file_error_from_errno(int error_number) {
@@ -78,16 +91,19 @@ FileError file_error_from_errno(int error_number) {
       return FileError::Invalid;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // beyond the file-size limit: the file can grow no further, as on a full disk
       return FileError::DeviceFull;
     default:
       return FileError::Other;
   }
 }
 
-PosixPlatform::PosixPlatform(int argc, char** argv) {
-  // A write to a closed pipe fails like any other write (and is lost unreported) instead of
-  // ending the process.
+void ignore_write_signals() {
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+PosixPlatform::PosixPlatform(int argc, char** argv) {
   struct stat output {};
   gather_ =
       ::isatty(STDOUT_HANDLE) == 1 || (::fstat(STDOUT_HANDLE, &output) == 0 &&
@@ -96,6 +112,8 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
 }
 
 OpenResult PosixPlatform::open_existing(const std::string& name, Access access) {
+  if (holds_nul(name)) return {-1, FileError::NotFound};
+  if (access == Access::ReadWrite && is_fifo(name)) return {-1, FileError::AccessDenied};
   int fd;
   do {
     fd = ::open(name.c_str(), open_flags(access) | O_CLOEXEC);
@@ -104,6 +122,7 @@ OpenResult PosixPlatform::open_existing(const std::string& name, Access access) 
 }
 
 OpenResult PosixPlatform::create_new(const std::string& name, Access access) {
+  if (holds_nul(name)) return {-1, FileError::NotFound};
   int fd;
   do {
     fd = ::open(name.c_str(), open_flags(access) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -112,6 +131,7 @@ OpenResult PosixPlatform::create_new(const std::string& name, Access access) {
 }
 
 bool PosixPlatform::exists(const std::string& name) {
+  if (holds_nul(name)) return false;
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0;
 }
@@ -236,8 +256,13 @@ FileError PosixPlatform::close(int handle) {
 }
 
 FileError PosixPlatform::remove(const std::string& name) {
+  if (holds_nul(name)) return FileError::NotFound;
   if (::unlink(name.c_str()) == 0) return FileError::None;
   return file_error_from_errno(errno);
+}
+
+int PosixPlatform::process_id() {
+  return static_cast<int>(::getpid());
 }
 
 bool PosixPlatform::is_terminal(int handle) {

@@ -15,6 +15,10 @@ inline constexpr int FIRST_FILE_HANDLE = 5;
 // Maps an errno value to the cause the unit layer reports.
 FileError file_error_from_errno(int error_number);
 
+// Makes a write to a closed pipe, or one beyond the file-size limit, fail like any other write
+// instead of ending the process. The programs call it once as they start.
+void ignore_write_signals();
+
 // Standard output on a terminal or a pipe is collected and written in larger pieces: before any
 // read of a device, before any other handle is written, when much has gathered or some time has
 // passed, and at exit. The bytes are the same; only the number of system calls changes. On a
@@ -38,6 +42,7 @@ class PosixPlatform final : public Platform {
   FileError remove(const std::string& name) override;
 
   bool is_terminal(int handle) override;
+  int process_id() override;
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
 

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   }
   if (verb == "read" || verb == "write") {
     if (args.size() < 2) return usage_error(std::string(verb) + " needs FORMAT and TYPE");
+    ignore_write_signals();
     PosixPlatform platform(argc, argv);
     return verb == "read" ? probe::probe_read(platform, args) : probe::probe_write(platform, args);
   }

@@ -33,8 +33,8 @@ void begin_write(Runtime& rt) {
       Platform& platform = rt.platform();
       // A file opened for reading only cannot be cut: it is read-only to this unit. A failed
       // cut leaves the unit in input mode where it stands.
-      FileError cut =
-          u.mode == 1 ? FileError::AccessDenied : cut_file(platform, u.handle, position);
+      FileError cut = u.mode == OpenMode::Read ? FileError::AccessDenied
+                                               : cut_file(platform, u.handle, position);
       if (cut == FileError::AccessDenied) raise_error(ErrorNumber::FileReadOnly);
       if (cut == FileError::DeviceFull) raise_error(ErrorNumber::NoSpaceLeftOnDevice);
       u.set(FlagWriting);

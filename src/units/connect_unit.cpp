@@ -25,15 +25,16 @@ ErrorNumber open_error(FileError cause) {
   }
 }
 
-Access access_of(std::uint8_t mode) {
+Access access_of(OpenMode mode) {
   switch (mode) {
-    case 1:
+    case OpenMode::Read:
       return Access::Read;
-    case 3:
+    case OpenMode::Write:
       return Access::Write;
-    default:
-      return Access::ReadWrite;
+    case OpenMode::ReadWrite:
+      break;
   }
+  return Access::ReadWrite;
 }
 
 struct Opened {
@@ -45,7 +46,8 @@ Opened open_file(Runtime& rt, OpenParameters& p, const std::string& name) {
   Platform& platform = rt.platform();
   int others = 0;
   for (;;) {
-    bool create = p.status == 1 || p.status == 3 || (p.status == 4 && !platform.exists(name));
+    const bool create = p.status == OpenStatus::New || p.status == OpenStatus::Scratch ||
+                        (p.status == OpenStatus::Unknown && !platform.exists(name));
     OpenResult r = create ? platform.create_new(name, access_of(p.mode))
                           : platform.open_existing(name, access_of(p.mode));
     if (r.error == FileError::None) return {r.handle, create};
@@ -55,12 +57,12 @@ Opened open_file(Runtime& rt, OpenParameters& p, const std::string& name) {
     if (!known && ++others < OTHER_CAUSE_ATTEMPTS) continue;
     // Without a given mode, read and write access is tried first, then read only, then write
     // only.
-    if (known && !p.mode_given && p.mode == 2) {
-      p.mode = 1;
+    if (known && !p.mode_given && p.mode == OpenMode::ReadWrite) {
+      p.mode = OpenMode::Read;
       continue;
     }
-    if (known && !p.mode_given && p.mode == 1) {
-      p.mode = 3;
+    if (known && !p.mode_given && p.mode == OpenMode::Read) {
+      p.mode = OpenMode::Write;
       continue;
     }
     raise_error(open_error(r.error));
@@ -120,7 +122,7 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
       // Opening a connected unit on its own file again keeps the connection and its position;
       // only the blank setting is taken over.
       if (existing->kind != kind) return raise_error(ErrorNumber::OpenParameterMismatch);
-      if (p.blank == 2) {
+      if (p.blank == OpenBlank::Zero) {
         existing->set(FlagBlankZero);
       } else {
         existing->clear(FlagBlankZero);
@@ -143,8 +145,8 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
     unit->handle = *device;
     if (kind == UnitKind::Terminal && *device == STDOUT_HANDLE) {
       unit->set(FlagConsole);
-      if (p.blank == 2) t.console_input->set(FlagBlankZero);
-    } else if (p.blank == 2) {
+      if (p.blank == OpenBlank::Zero) t.console_input->set(FlagBlankZero);
+    } else if (p.blank == OpenBlank::Zero) {
       unit->set(FlagBlankZero);
     }
   } else {
@@ -152,7 +154,7 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
     if (opened.handle < 0) return;
     unit->handle = opened.handle;
     if (opened.created) unit->set(FlagWriting);
-    if (p.status == 3) unit->set(FlagDeleteOnClose);
+    if (p.status == OpenStatus::Scratch) unit->set(FlagDeleteOnClose);
     unit->mode = p.mode;
     unit->share = p.share;
     unit->record_length = p.record_length;
@@ -174,7 +176,7 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
     } else if (kind == UnitKind::SequentialUnformatted) {
       unit->set(FlagEmptyNew);
     }
-    if (p.blank == 2) unit->set(FlagBlankZero);
+    if (p.blank == OpenBlank::Zero) unit->set(FlagBlankZero);
   }
   t.slots[slot].number = number;
   t.slots[slot].unit = std::move(unit);

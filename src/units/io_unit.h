@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "units/open_parameters.h"
+
 namespace temphist {
 
 enum class UnitKind : std::uint8_t {
@@ -53,8 +55,8 @@ struct IoUnit {
   std::int64_t buffer_position = 0;
   std::uint16_t record_length = 0;
   std::int32_t record_number = 1;
-  std::uint8_t mode = 2;  // 1 read, 2 read and write, 3 write
-  std::uint8_t share = 1;
+  OpenMode mode = OpenMode::ReadWrite;
+  OpenShare share = OpenShare::Compatible;
   // The last block obtained from the file ended with a byte other than LF and no LF was
   // added after it: an empty refill then delivers that line's end.
   bool line_end_owed = false;

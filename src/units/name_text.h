@@ -1,18 +1,20 @@
 // Comparing and trimming the texts of names and keywords.
 #pragma once
 
-#include <cctype>
 #include <string_view>
 
 namespace temphist {
+
+// The letter in upper case; every other byte as it is, whatever the locale.
+constexpr char upper_case(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Names and keywords compare without regard to the case of letters.
 inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (upper_case(a[i]) != upper_case(b[i])) return false;
   return true;
 }
 

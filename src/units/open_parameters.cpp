@@ -9,29 +9,45 @@ namespace temphist {
 
 namespace {
 
+template <class Value>
 struct Keyword {
   std::string_view word;
-  std::uint8_t value;
+  Value value;
 };
 
-constexpr Keyword STATUS_WORDS[] = {{"OLD", 2}, {"NEW", 1}, {"SCRATCH", 3}, {"UNKNOWN", 4}};
-constexpr Keyword MODE_WORDS[] = {{"READ", 1}, {"WRITE", 3}, {"READWRITE", 2}};
-constexpr Keyword ACCESS_WORDS[] = {{"SEQUENTIAL", 2}, {"DIRECT", 1}, {"APPEND", 3}};
-constexpr Keyword BLANK_WORDS[] = {{"NULL", 1}, {"ZERO", 2}};
-constexpr Keyword FORM_WORDS[] = {{"FORMATTED", 2}, {"UNFORMATTED", 3}, {"BINARY", 1}};
-constexpr Keyword SHARE_WORDS[] = {
-    {"COMPAT", 1}, {"DENYRW", 4}, {"DENYWR", 5}, {"DENYRD", 3}, {"DENYNONE", 2}};
+constexpr Keyword<OpenStatus> STATUS_WORDS[] = {{"OLD", OpenStatus::Old},
+                                                {"NEW", OpenStatus::New},
+                                                {"SCRATCH", OpenStatus::Scratch},
+                                                {"UNKNOWN", OpenStatus::Unknown}};
+constexpr Keyword<OpenMode> MODE_WORDS[] = {
+    {"READ", OpenMode::Read}, {"WRITE", OpenMode::Write}, {"READWRITE", OpenMode::ReadWrite}};
+constexpr Keyword<OpenAccess> ACCESS_WORDS[] = {{"SEQUENTIAL", OpenAccess::Sequential},
+                                                {"DIRECT", OpenAccess::Direct},
+                                                {"APPEND", OpenAccess::Append}};
+constexpr Keyword<OpenBlank> BLANK_WORDS[] = {{"NULL", OpenBlank::Null}, {"ZERO", OpenBlank::Zero}};
+constexpr Keyword<OpenForm> FORM_WORDS[] = {{"FORMATTED", OpenForm::Formatted},
+                                            {"UNFORMATTED", OpenForm::Unformatted},
+                                            {"BINARY", OpenForm::Binary}};
+constexpr Keyword<OpenShare> SHARE_WORDS[] = {{"COMPAT", OpenShare::Compatible},
+                                              {"DENYRW", OpenShare::DenyReadWrite},
+                                              {"DENYWR", OpenShare::DenyWrite},
+                                              {"DENYRD", OpenShare::DenyRead},
+                                              {"DENYNONE", OpenShare::DenyNone}};
 
-// The value a keyword selects; a text that matches none is the specifier's error.
-std::uint8_t match(std::span<const Keyword> words, std::string_view text, ErrorNumber error) {
-  text = trim_blanks(text);
-  for (const Keyword& k : words)
+// The value a keyword selects, or a value given by its code; a text that matches none is the
+// specifier's error.
+template <class Value>
+Value value_of(const OpenSpecifier& s, std::span<const Keyword<Value>> words, ErrorNumber error) {
+  if (!s.is_text) return static_cast<Value>(s.value);
+  const std::string_view text = trim_blanks(s.text);
+  for (const Keyword<Value>& k : words)
     if (equal_ignoring_case(k.word, text)) return k.value;
   raise_error(error);
 }
 
-std::uint8_t value_of(const OpenSpecifier& s, std::span<const Keyword> words, ErrorNumber error) {
-  return s.is_text ? match(words, s.text, error) : static_cast<std::uint8_t>(s.value);
+template <class Value, std::size_t N>
+Value value_of(const OpenSpecifier& s, const Keyword<Value> (&words)[N], ErrorNumber error) {
+  return value_of(s, std::span<const Keyword<Value>>(words), error);
 }
 
 }  // namespace

@@ -6,14 +6,27 @@
 
 namespace temphist {
 
+// The values of the specifiers, numbered as the specifier codes number them.
+enum class OpenStatus : std::uint8_t { New = 1, Old = 2, Scratch = 3, Unknown = 4 };
+enum class OpenMode : std::uint8_t { Read = 1, ReadWrite = 2, Write = 3 };
+enum class OpenAccess : std::uint8_t { Direct = 1, Sequential = 2, Append = 3 };
+enum class OpenBlank : std::uint8_t { Null = 1, Zero = 2 };
+enum class OpenForm : std::uint8_t { Binary = 1, Formatted = 2, Unformatted = 3, NotGiven = 4 };
+enum class OpenShare : std::uint8_t {
+  Compatible = 1,
+  DenyNone = 2,
+  DenyRead = 3,
+  DenyReadWrite = 4,
+  DenyWrite = 5,
+};
+
 struct OpenParameters {
-  std::uint8_t access = 2;  // 1 direct, 2 sequential, 3 append
-  std::uint8_t blank = 1;   // 1 null, 2 zero
-  std::uint8_t form = 4;    // 1 binary, 2 formatted, 3 unformatted, 4 not given
-  std::uint8_t mode = 2;    // 1 read, 2 read and write, 3 write
-  std::uint8_t share =
-      1;  // 1 compatible, 2 deny none, 3 deny read, 4 deny read and write, 5 deny write
-  std::uint8_t status = 4;  // 1 new, 2 old, 3 scratch, 4 unknown
+  OpenAccess access = OpenAccess::Sequential;
+  OpenBlank blank = OpenBlank::Null;
+  OpenForm form = OpenForm::NotGiven;
+  OpenMode mode = OpenMode::ReadWrite;
+  OpenShare share = OpenShare::Compatible;
+  OpenStatus status = OpenStatus::Unknown;
   bool append = false;
   std::uint16_t record_length = 0;
   std::int32_t block_size = 1024;

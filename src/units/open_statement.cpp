@@ -15,7 +15,7 @@ constexpr std::size_t NAME_AREA_LIMIT = 79;
 // A name "ZZ" + a letter + five digits for a scratch file, the letter counting up from "a"
 // until no file of that name exists.
 std::string scratch_name(Runtime& rt) {
-  std::string digits = std::to_string(1000000 + ::getpid() % 1000000).substr(1);
+  std::string digits = std::to_string(1000000 + rt.platform().process_id() % 1000000).substr(1);
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     std::string name = "ZZ";
     name += letter;
@@ -27,11 +27,11 @@ std::string scratch_name(Runtime& rt) {
 }
 
 UnitKind kind_of(const OpenParameters& p) {
-  bool direct = p.access == 1;
+  const bool direct = p.access == OpenAccess::Direct;
   switch (p.form) {
-    case 1:
+    case OpenForm::Binary:
       return direct ? UnitKind::DirectBinary : UnitKind::SequentialBinary;
-    case 3:
+    case OpenForm::Unformatted:
       return direct ? UnitKind::DirectUnformatted : UnitKind::SequentialUnformatted;
     default:
       return direct ? UnitKind::DirectFormatted : UnitKind::SequentialFormatted;
@@ -61,13 +61,15 @@ class OpenStatement : public Statement {
       }
       c.report_file = t.name_area;
       for (const OpenSpecifier& s : specifiers) apply_specifier(p, s);
-      if (p.access == 3) {
-        p.access = 2;
+      if (p.access == OpenAccess::Append) {
+        p.access = OpenAccess::Sequential;
         p.append = true;
       }
-      if (p.form == 4) p.form = p.access == 1 ? 3 : 2;
-      if (file_name && p.status == 3) raise_error(ErrorNumber::ScratchIllegalForNamedFile);
-      if (!file_name) p.status = 3;
+      if (p.form == OpenForm::NotGiven)
+        p.form = p.access == OpenAccess::Direct ? OpenForm::Unformatted : OpenForm::Formatted;
+      if (file_name && p.status == OpenStatus::Scratch)
+        raise_error(ErrorNumber::ScratchIllegalForNamedFile);
+      if (!file_name) p.status = OpenStatus::Scratch;
       UnitKind kind = kind_of(p);
       if (kind == UnitKind::DirectFormatted)
         p.record_length = static_cast<std::uint16_t>(p.record_length + 2);

@@ -17,7 +17,7 @@ void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed,
     c.report_file.clear();
     UnitTable& t = rt.units();
     t.parameters = OpenParameters{};
-    t.parameters.status = reading ? 2 : 4;
+    t.parameters.status = reading ? OpenStatus::Old : OpenStatus::Unknown;
     t.name_area.clear();
     ask_file_name(rt, number);
     c.report_file = t.name_area;

@@ -215,6 +215,23 @@ TEST_F(PosixPlatformTest, UnopenedAuxiliaryDeviceFailsToRead) {
   EXPECT_EQ(platform_.write(AUX_HANDLE, "x", 1).error, FileError::Other);
 }
 
+TEST_F(PosixPlatformTest, ANameHoldingANulByteNamesNoFile) {
+  platform_.close(create_with("DATA.DAT", "x"));
+  const std::string name = path("DATA.DAT");
+  const std::string with_nul = name + std::string("\0xy", 3);
+  EXPECT_FALSE(platform_.exists(with_nul));
+  EXPECT_EQ(platform_.open_existing(with_nul, Access::Read).error, FileError::NotFound);
+  EXPECT_EQ(platform_.create_new(with_nul, Access::ReadWrite).error, FileError::NotFound);
+  EXPECT_EQ(platform_.remove(with_nul), FileError::NotFound);
+  EXPECT_TRUE(platform_.exists(name));
+}
+
+TEST_F(PosixPlatformTest, AFifoIsNeverHeldForBothReadingAndWriting) {
+  const std::string name = path("FIFO");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  EXPECT_EQ(platform_.open_existing(name, Access::ReadWrite).error, FileError::AccessDenied);
+}
+
 TEST_F(PosixPlatformTest, RemoveDeletesTheFile) {
   platform_.close(create_with("GONE.DAT", "x"));
   EXPECT_EQ(platform_.remove(path("GONE.DAT")), FileError::None);
@@ -233,21 +250,14 @@ TEST(PosixPlatform, ArgumentsFollowTheProgramName) {
 
 TEST(PosixPlatform, ErrnoMapsToCauses) {
   const std::pair<int, FileError> cases[] = {
-      {ENOENT, FileError::NotFound},
-      {ENOTDIR, FileError::NotFound},
-      {ENAMETOOLONG, FileError::NotFound},
-      {ELOOP, FileError::NotFound},
-      {EACCES, FileError::AccessDenied},
-      {EPERM, FileError::AccessDenied},
-      {EROFS, FileError::AccessDenied},
-      {EISDIR, FileError::AccessDenied},
-      {EEXIST, FileError::Exists},
-      {EMFILE, FileError::TooManyOpen},
-      {ENFILE, FileError::TooManyOpen},
-      {EINVAL, FileError::Invalid},
-      {ENOSPC, FileError::DeviceFull},
-      {EDQUOT, FileError::DeviceFull},
-      {EIO, FileError::Other},
+      {ENOENT, FileError::NotFound},       {ENOTDIR, FileError::NotFound},
+      {ENAMETOOLONG, FileError::NotFound}, {ELOOP, FileError::NotFound},
+      {EACCES, FileError::AccessDenied},   {EPERM, FileError::AccessDenied},
+      {EROFS, FileError::AccessDenied},    {EISDIR, FileError::AccessDenied},
+      {EEXIST, FileError::Exists},         {EMFILE, FileError::TooManyOpen},
+      {ENFILE, FileError::TooManyOpen},    {EINVAL, FileError::Invalid},
+      {ENOSPC, FileError::DeviceFull},     {EFBIG, FileError::DeviceFull},
+      {EDQUOT, FileError::DeviceFull},     {EIO, FileError::Other},
       {EBADF, FileError::Other},
   };
   for (const auto& [number, cause] : cases) {

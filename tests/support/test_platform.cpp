@@ -125,11 +125,16 @@ FileError TestPlatform::close(int handle) {
 }
 
 FileError TestPlatform::remove(const std::string& name) {
+  if (remove_fault_ != FileError::None) return remove_fault_;
   return files_.remove(name);
 }
 
 bool TestPlatform::is_terminal(int handle) {
   return is_device(handle) && terminal_[handle];
+}
+
+int TestPlatform::process_id() {
+  return files_.process_id();
 }
 
 const std::vector<std::string>& TestPlatform::arguments() {

@@ -43,6 +43,8 @@ class TestPlatform final : public Platform {
   void refuse_reads(bool refuse) { refuse_reads_ = refuse; }
   // truncate_here on files fails with `cause` (None: works again).
   void fail_truncate(FileError cause) { truncate_fault_ = cause; }
+  // remove fails with `cause`, leaving the file (None: works again).
+  void fail_removes(FileError cause) { remove_fault_ = cause; }
 
   // The code given to exit(), if it was called.
   std::optional<int> exit_code() const { return exit_code_; }
@@ -62,6 +64,7 @@ class TestPlatform final : public Platform {
   FileError remove(const std::string& name) override;
 
   bool is_terminal(int handle) override;
+  int process_id() override;
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
 
@@ -87,6 +90,7 @@ class TestPlatform final : public Platform {
   bool refuse_reads_ = false;
   std::array<bool, 3> denied_{};
   FileError truncate_fault_ = FileError::None;
+  FileError remove_fault_ = FileError::None;
   std::optional<int> exit_code_;
   std::set<int> open_files_;
 };

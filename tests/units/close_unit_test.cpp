@@ -2,6 +2,8 @@
 // files get their pending output, and a failure while closing is reported once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/runtime_fixture.h"
@@ -54,6 +56,25 @@ TEST_F(CloseUnits, AFullDeviceWhileClosingIsReportedForTheUnitBeingClosed) {
     EXPECT_EQ(contents_of(s.dir.file("T.BND")), " table\r\n");
     EXPECT_EQ(s.platform.open_file_count(), 0u);
   }
+}
+
+TEST_F(CloseUnits, AFailedDeleteAtTheEndNamesTheScratchFileThatIsAlreadyClosed) {
+  start();
+  ASSERT_EQ(open_statement(*rt, 20, {true, false}, std::nullopt), 0);
+  // The last statement's unit is the scratch unit, which closing frees before its delete fails.
+  ASSERT_EQ(write(20, " scratch"), 0);
+  platform.fail_removes(FileError::AccessDenied);
+  EXPECT_EQ(expect_exit([&] { rt->stop_statement(); }), 1);
+  const std::string report = platform.stderr_text();
+  const std::string head = "\r\nrun-time error F6404: WRITE(";
+  const std::string tail = ")\r\n- DELETE illegal for read-only file\r\n";
+  ASSERT_GT(report.size(), head.size() + tail.size());
+  EXPECT_EQ(report.substr(0, head.size()), head);
+  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+  const std::string name = report.substr(head.size(), report.size() - head.size() - tail.size());
+  EXPECT_EQ(name.substr(0, 2), "ZZ");
+  EXPECT_EQ(platform.open_file_count(), 0u);
+  std::filesystem::remove(name);
 }
 
 }  // namespace
