@@ -67,7 +67,7 @@ inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
   if (!record_.tab_mode &&
       (code == ElementCode::TL || (code == ElementCode::T && target < column))) {
     record_.tab_mode = true;
-    record_.tab_column = column16(column);
+    record_.tab_column = static_cast<std::uint32_t>(column);
   }
 
   if (target <= furthest) {

@@ -95,7 +95,8 @@ inline bool word_may_have_line_end(std::uint64_t word) {
 
 // The column moves on by `count` characters taken in tab mode; the furthest column follows.
 inline void advance_column(RecordState& record, std::int32_t count) {
-  record.tab_column = static_cast<std::uint16_t>(record.tab_column + count);
+  record.tab_column =
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(record.tab_column) + count);
   if (record.tab_column > record.chars_in_record) record.chars_in_record = record.tab_column;
 }
 
@@ -108,7 +109,8 @@ inline void apply_pending_move(Runtime& rt) {
   if (record.pending_move == 0) return;
   const std::int32_t moved = move_in_record(rt, record.pending_move);
   record.pending_move = 0;
-  record.tab_column = static_cast<std::uint16_t>(record.tab_column + moved);
+  record.tab_column =
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(record.tab_column) + moved);
 }
 
 // Tab mode: takes up to `w` characters from the current position (fewer when the line ends;

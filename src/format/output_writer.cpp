@@ -38,7 +38,7 @@ void put_output_tabbed(Runtime& rt, const char* text, std::size_t count) {
     put_chars(rt, text, count);
     column = r.chars_in_record;
   }
-  r.tab_column = static_cast<std::uint16_t>(column);
+  r.tab_column = static_cast<std::uint32_t>(column);
 }
 
 void put_repeated(Runtime& rt, char c, std::size_t count) {

@@ -20,7 +20,7 @@ struct RecordState {
   // A move relative to the column, carried out when the next field is transferred.
   std::int32_t pending_move = 0;
   // Once tab mode is on: the column (0-based) where the next field starts.
-  std::uint16_t tab_column = 0;
+  std::uint32_t tab_column = 0;
   bool tab_mode = false;
   bool reread = false;
   // Input: the file offset at which the current record (as this statement sees it) began.

@@ -46,6 +46,17 @@ TEST(ProbeWrite, OneStatementToStandardOutput) {
   }
 }
 
+TEST(ProbeWrite, OutputAfterAMoveLeftGoesOnBeyondColumn65536) {
+  // The field after T1 overwrites the first column and runs on past every 16-bit column.
+  ProcessRun run = run_probe({"(A1,T1,Z70000)", "i4", "65", "305419896"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, std::string(69992, '0') + "12345678\r\n");
+  run = run_probe({"(A,T3,Z140000,A)", "c8", "0,0"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out.size(), 2 + 140000 + 2u);
+  EXPECT_EQ(run.out.substr(0, 2), std::string("\0\0\0\0", 2));
+}
+
 TEST(ProbeWrite, OutputFollowsWhatStandardOutputHeldBefore) {
   ProcessRun run = run_probe({"(I3)", "i4", "1"}, "before\n");
   EXPECT_EQ(run.out, "before\n  1\r\n");
