@@ -4,8 +4,8 @@
 #include "dialogue/dialogue_steps.h"
 #include "dialogue/dialogue_texts.h"
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
-#include "list/list_statements.h"
+#include "format/formatted_read.h"
+#include "list/list_read.h"
 #include "units/unit_operations.h"
 
 namespace temphist {

@@ -1,9 +1,11 @@
 #include "dialogue/dialogue_io.h"
 
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
+#include "format/formatted_read.h"
+#include "format/formatted_write.h"
+#include "list/list_read.h"
+#include "list/list_write.h"
 #include "records/item.h"
-#include "list/list_statements.h"
 
 namespace temphist {
 

@@ -3,7 +3,7 @@
 #include "dialogue/dialogue_steps.h"
 #include "dialogue/dialogue_texts.h"
 #include "dialogue/result_names.h"
-#include "list/list_statements.h"
+#include "list/list_write.h"
 #include "units/unit_operations.h"
 
 namespace temphist {

@@ -1,12 +1,12 @@
 // The data layout dialogue: where the data starts, and where the value stands on each line.
-#include "records/backspace_statement.h"
 #include "dialogue/dialogue_io.h"
 #include "dialogue/dialogue_steps.h"
 #include "dialogue/dialogue_texts.h"
 #include "dialogue/trim_format_text.h"
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
-#include "list/list_statements.h"
+#include "format/formatted_read.h"
+#include "list/list_write.h"
+#include "records/backspace_statement.h"
 #include "units/statement.h"
 
 namespace temphist {

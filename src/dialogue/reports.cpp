@@ -3,7 +3,7 @@
 #include "dialogue/dialogue_io.h"
 #include "dialogue/dialogue_steps.h"
 #include "dialogue/dialogue_texts.h"
-#include "list/list_statements.h"
+#include "list/list_write.h"
 
 namespace temphist {
 namespace {

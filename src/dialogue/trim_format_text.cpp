@@ -1,7 +1,7 @@
 #include "dialogue/trim_format_text.h"
 
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
+#include "format/formatted_read.h"
 
 namespace temphist {
 

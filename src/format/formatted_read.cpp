@@ -1,6 +1,7 @@
 // The formatted READ statement.
+#include "format/formatted_read.h"
+
 #include "format/format_cursor.h"
-#include "format/formatted_statements.h"
 #include "records/record_io.h"
 #include "units/unit_operations.h"
 

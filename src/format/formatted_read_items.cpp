@@ -8,7 +8,7 @@
 #include "convert/integer_from_text.h"
 #include "convert/real_from_text.h"
 #include "format/edit_errors.h"
-#include "format/formatted_statements.h"
+#include "format/formatted_read.h"
 #include "format/numeric_field.h"
 #include "records/record_io.h"
 #include "records/value_store.h"

@@ -1,8 +1,9 @@
 // The formatted WRITE statement.
+#include "format/formatted_write.h"
+
 #include <cstring>
 
 #include "format/format_cursor.h"
-#include "format/formatted_statements.h"
 #include "format/output_writer.h"
 #include "records/record_io.h"
 #include "units/unit_operations.h"

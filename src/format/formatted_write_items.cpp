@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "format/edit_errors.h"
-#include "format/formatted_statements.h"
 #include "convert/integer_text.h"
-#include "format/output_writer.h"
 #include "convert/real_text.h"
+#include "format/edit_errors.h"
+#include "format/formatted_write.h"
+#include "format/output_writer.h"
 
 namespace temphist {
 
@@ -136,7 +136,8 @@ void write_element(Runtime& rt, FormatCursor& cursor, const Item& item, const ch
     case ItemCategory::Integer: {
       if (d.code != ElementCode::I) throw RunTimeError{I_EXPECTED};
       char text[TEXT_BUFFER_SIZE];
-      write_field(rt, d, text, integer_text(integer_value(element, item.type), number_form(d), text));
+      write_field(rt, d, text,
+                  integer_text(integer_value(element, item.type), number_form(d), text));
       return;
     }
     case ItemCategory::Logical: {

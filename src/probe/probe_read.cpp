@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
+#include "format/formatted_read.h"
 #include "probe/probe.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"

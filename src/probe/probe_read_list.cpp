@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "list/list_read.h"
 #include "probe/probe.h"
-#include "list/list_statements.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
+#include "format/formatted_write.h"
 #include "probe/probe.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"

@@ -1,8 +1,8 @@
 // fmtprobe write '*' TYPE VALUE...: one list-directed WRITE to standard output.
 #include <string>
 
+#include "list/list_write.h"
 #include "probe/probe.h"
-#include "list/list_statements.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

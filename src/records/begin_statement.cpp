@@ -8,9 +8,7 @@ void leave_output_for_read(Runtime& rt, IoUnit& u) {
     // answer is typed after the prompt.
     if (!u.has(FlagRecordStarted)) send_line_control(rt, u, ' ');
     u.clear(FlagRecordStarted);
-    u.last_index = -1;
-    u.next_index = 0;
-    u.added_bytes = 0;
+    u.forget_buffer();
   } else {
     flush_unit(rt, u);
   }

@@ -37,9 +37,7 @@ void end_input_record_in_full(Runtime& rt) {
         // A READ that took nothing still waits for one typed line; the rest of a typed line
         // is lost.
         if (u.next_index == 0) next_char(rt);
-        u.last_index = -1;
-        u.next_index = 0;
-        u.added_bytes = 0;
+        u.forget_buffer();
       } else {
         skip_to_line_end(rt, u);
       }

@@ -70,6 +70,13 @@ struct IoUnit {
   bool is_terminal() const { return kind == UnitKind::Terminal; }
   bool is_device() const { return handle >= 0 && handle <= 4; }
 
+  // The buffer holds nothing any more: the next byte taken needs a refill.
+  void forget_buffer() {
+    next_index = 0;
+    last_index = -1;
+    added_bytes = 0;
+  }
+
   // The file offset of the buffer's first byte while the unit is read.
   std::int64_t buffer_start() const { return buffer_position - (last_index + 1 - added_bytes); }
   // The file offset of the next byte to be taken (input) or written (output).

@@ -24,9 +24,7 @@ IoStatus Runtime::fail(const RunTimeError& error) {
   // A failed READ, or an end of file typed at the console, must not stick to later console
   // statements: the console unit forgets the line it held.
   if (c.unit != nullptr && c.unit->is_terminal()) {
-    c.unit->next_index = 0;
-    c.unit->last_index = -1;
-    c.unit->added_bytes = 0;
+    c.unit->forget_buffer();
     c.unit->clear(FlagUnwritten);
     c.unit->clear(FlagAtEnd);
   }

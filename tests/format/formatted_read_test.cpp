@@ -1,6 +1,8 @@
 // Formatted READ statements on a data file: the input editors with the exact bits they store,
 // the mismatch errors, where a failed READ leaves the file, tab-aware fields across the buffer
 // boundary, and a character variable read as a record.
+#include "format/formatted_read.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,10 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "format/format_program.h"
 #include "support/case_text.h"
 #include "support/item_text.h"
-#include "format/format_program.h"
-#include "format/formatted_statements.h"
 #include "support/test_platform.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"

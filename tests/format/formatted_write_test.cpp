@@ -1,3 +1,5 @@
+#include "format/formatted_write.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,10 +10,9 @@
 #include <string_view>
 
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
 #include "format/written_text.h"
-#include "support/test_platform.h"
 #include "support/runtime_fixture.h"
+#include "support/test_platform.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "format/format_program.h"
-#include "format/formatted_statements.h"
-#include "support/test_platform.h"
+#include "format/formatted_write.h"
 #include "records/item.h"
+#include "support/test_platform.h"
 #include "units/runtime.h"
 #include "units/unit_operations.h"
 

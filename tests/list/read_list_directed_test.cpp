@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "support/test_platform.h"
+#include "list/list_read.h"
 #include "records/fixed_text.h"
-#include "list/list_statements.h"
+#include "support/test_platform.h"
 #include "units/unit_operations.h"
 
 namespace temphist {

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "support/test_platform.h"
+#include "list/list_write.h"
 #include "records/fixed_text.h"
-#include "list/list_statements.h"
+#include "support/test_platform.h"
 #include "units/unit_operations.h"
 
 namespace temphist {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/runtime_fixture.h"
+#include "units/close_statement.h"
 
 namespace temphist::testing {
 namespace {
@@ -75,6 +76,20 @@ TEST_F(CloseUnits, AFailedDeleteAtTheEndNamesTheScratchFileThatIsAlreadyClosed) 
   EXPECT_EQ(name.substr(0, 2), "ZZ");
   EXPECT_EQ(platform.open_file_count(), 0u);
   std::filesystem::remove(name);
+}
+
+TEST_F(CloseUnits, ACloseStatementWritesOutKeepsOrDeletesAndIgnoresAnUnconnectedNumber) {
+  start();
+  ASSERT_EQ(open(11, dir.file("KEEP.TXT")), 0);
+  ASSERT_EQ(open(12, dir.file("GONE.TXT")), 0);
+  ASSERT_EQ(write(11, " kept"), 0);
+  ASSERT_EQ(write(12, " gone"), 0);
+  EXPECT_EQ(close_statement(*rt, 11, {true, false}), 0);
+  EXPECT_EQ(close_statement(*rt, 12, {true, false}, Disposition::Delete), 0);
+  EXPECT_EQ(close_statement(*rt, 13, {true, false}), 0);
+  EXPECT_EQ(contents_of(dir.file("KEEP.TXT")), " kept\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("GONE.TXT")));
+  EXPECT_EQ(platform.open_file_count(), 0u);
 }
 
 }  // namespace

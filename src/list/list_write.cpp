@@ -1,23 +1,10 @@
-#include "list/list_statements.h"
+#include "list/list_write.h"
 
-#include "list/read_list_directed.h"
+#include "list/list_unit.h"
 #include "list/write_list_directed.h"
 #include "records/record_io.h"
-#include "units/unit_operations.h"
 
 namespace temphist {
-
-void refuse_internal_list_unit(Runtime& rt, const UnitRef& unit) {
-  select_internal_unit(rt, unit.internal, unit.internal_length, /*list_directed=*/true);
-  raise_error(ErrorNumber::ListDirectedNotAsOpened);
-}
-
-ListRead& ListRead::items(std::initializer_list<Item> items) {
-  run([&] {
-    for (const Item& item : items) read_list_directed(rt_, state_, item);
-  });
-  return *this;
-}
 
 ListWrite::ListWrite(Runtime& rt, UnitRef unit, StatementChoices choices)
     : Statement(rt, StatementKind::Write, choices) {

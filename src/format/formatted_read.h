@@ -1,4 +1,4 @@
-// Formatted READ and WRITE statements.
+// The formatted READ statement.
 #pragma once
 
 #include <initializer_list>
@@ -35,28 +35,7 @@ class FormattedRead : public Statement, private FormatRecordSink {
   bool finished_ = false;
 };
 
-class FormattedWrite : public Statement, private FormatRecordSink {
- public:
-  FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
-                 StatementChoices choices = {});
-  FormattedWrite(Runtime& rt, UnitRef unit, FormatProgram&& program, StatementChoices choices = {});
-  FormattedWrite& item(const Item& item);
-  FormattedWrite& items(std::initializer_list<Item> items);
-  IoStatus finish();
-
- private:
-  void begin(UnitRef unit);
-  void end_record() override;
-  void put_literal(const char* text, std::size_t count) override;
-
-  FormatProgram owned_;
-  const FormatProgram& program_;
-  std::optional<FormatCursor> cursor_;
-  bool finished_ = false;
-};
-
-// The item loops, for each element of each item.
+// The item loop of a READ, for each element of each item.
 void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item);
-void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
 
 }  // namespace temphist

@@ -1,28 +1,16 @@
-// List-directed READ and WRITE statements.
+// The list-directed READ statement.
 #pragma once
 
 #include <initializer_list>
 
-#include "records/item.h"
 #include "list/list_scan_state.h"
+#include "list/list_unit.h"
 #include "list/read_list_directed.h"
+#include "records/item.h"
 #include "records/record_io.h"
 #include "units/statement.h"
-#include "units/unit_operations.h"
 
 namespace temphist {
-
-// An internal file cannot be read or written list-directed: it is made current, then refused.
-void refuse_internal_list_unit(Runtime& rt, const UnitRef& unit);
-
-// The unit part of the beginning: list-directed transfer needs a console or a file unit.
-inline void select_list_unit(Runtime& rt, const UnitRef& unit) {
-  if (unit.is_internal()) [[unlikely]] {
-    refuse_internal_list_unit(rt, unit);
-    return;
-  }
-  select_unit(rt, unit.number, /*list_directed=*/true, /*has_record_number=*/false);
-}
 
 class ListRead : public Statement {
  public:
@@ -51,20 +39,6 @@ class ListRead : public Statement {
 
  private:
   ListScanState state_;
-  bool finished_ = false;
-};
-
-class ListWrite : public Statement {
- public:
-  ListWrite(Runtime& rt, UnitRef unit, StatementChoices choices = {});
-  ListWrite& item(const Item& item);
-  ListWrite& items(std::initializer_list<Item> items);
-  // Convenience for texts.
-  ListWrite& text(std::string_view text);
-  IoStatus finish();
-
- private:
-  ListWriteState state_;
   bool finished_ = false;
 };
 
