@@ -22,11 +22,20 @@ struct EditDescriptor {
 inline NumberForm number_form(const EditDescriptor& d) {
   NumberStyle style = NumberStyle::I;
   switch (d.code) {
-    case ElementCode::D: style = NumberStyle::D; break;
-    case ElementCode::E: style = NumberStyle::E; break;
-    case ElementCode::F: style = NumberStyle::F; break;
-    case ElementCode::G: style = NumberStyle::G; break;
-    default: break;
+    case ElementCode::D:
+      style = NumberStyle::D;
+      break;
+    case ElementCode::E:
+      style = NumberStyle::E;
+      break;
+    case ElementCode::F:
+      style = NumberStyle::F;
+      break;
+    case ElementCode::G:
+      style = NumberStyle::G;
+      break;
+    default:
+      break;
   }
   return {style, d.w, d.d, d.e, d.scale, d.plus};
 }

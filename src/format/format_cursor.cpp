@@ -7,9 +7,6 @@ namespace temphist {
 
 namespace {
 
-// A stored error code is the run-time error number less this.
-constexpr int FORMAT_ERROR_BASE = 6000;
-
 // Columns of a record are 16-bit unsigned numbers.
 inline std::uint16_t column16(std::int64_t value) {
   return static_cast<std::uint16_t>(value);

@@ -23,8 +23,6 @@ class FormatRecordSink {
   virtual void put_literal(const char* text, std::size_t count) = 0;
 };
 
-inline constexpr int FORMAT_GROUP_LIMIT = 16;
-
 class FormatCursor {
  public:
   // `input`: the statement is a READ. `terminal_write`: a WRITE to a terminal unit (the only

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "units/error_number.h"
+
 namespace temphist {
 
 // Element codes (the low five bits of an element's code byte).
@@ -45,6 +47,15 @@ inline constexpr std::uint8_t CODE_MASK = 0x1F;
 inline constexpr std::uint8_t REPEAT_BIT = 0x20;
 inline constexpr std::uint8_t OPERAND_SHIFT = 6;
 inline constexpr std::uint8_t LONG_NUMBER = 0x7F;
+
+// Groups nest at most this deep.
+inline constexpr int FORMAT_GROUP_LIMIT = 16;
+
+// An error element stores the run-time error number less this.
+inline constexpr int FORMAT_ERROR_BASE = 6000;
+constexpr std::uint16_t stored_error_code(ErrorNumber error) {
+  return static_cast<std::uint16_t>(number_of(error) - FORMAT_ERROR_BASE);
+}
 
 // The bytes of a translated format. A run-time translation owns its bytes (a short one inside
 // the object, so that translating a typical format takes no storage from the heap); a built-in

@@ -74,23 +74,26 @@ constexpr std::array<Tok, 256> make_char_table() {
 }
 constexpr std::array<Tok, 256> CHAR_TOKEN = make_char_table();
 
-// Stored error codes (the run-time error is 6000 plus the code).
-enum : std::uint16_t {
-  INTEGER_EXPECTED = 980,
-  LEFT_PARENTHESIS_EXPECTED = 981,
-  POSITIVE_INTEGER_EXPECTED = 982,
-  REPEAT_ON_NONREPEATABLE = 983,
-  INTEGER_BEFORE_HXP = 984,
-  N_OR_Z_AFTER_B = 985,
-  NESTING_LIMIT = 986,
-  POINT_EXPECTED = 987,
-  UNEXPECTED_END = 988,
-  UNEXPECTED_CHARACTER = 989,
-  M_EXCEEDS_W = 990,
-  INTEGER_OUT_OF_RANGE = 991,
-};
+// The error codes stored in an error element.
+constexpr std::uint16_t INTEGER_EXPECTED = stored_error_code(ErrorNumber::IntegerExpectedInFormat);
+constexpr std::uint16_t LEFT_PARENTHESIS_EXPECTED =
+    stored_error_code(ErrorNumber::LeftParenthesisExpected);
+constexpr std::uint16_t POSITIVE_INTEGER_EXPECTED =
+    stored_error_code(ErrorNumber::PositiveIntegerExpectedInFormat);
+constexpr std::uint16_t REPEAT_ON_NONREPEATABLE =
+    stored_error_code(ErrorNumber::RepeatOnNonrepeatable);
+constexpr std::uint16_t INTEGER_BEFORE_HXP =
+    stored_error_code(ErrorNumber::IntegerExpectedBeforeHXOrP);
+constexpr std::uint16_t N_OR_Z_AFTER_B = stored_error_code(ErrorNumber::NOrZExpectedAfterB);
+constexpr std::uint16_t NESTING_LIMIT = stored_error_code(ErrorNumber::FormatNestingLimitExceeded);
+constexpr std::uint16_t POINT_EXPECTED = stored_error_code(ErrorNumber::PointExpectedInFormat);
+constexpr std::uint16_t UNEXPECTED_END = stored_error_code(ErrorNumber::UnexpectedEndOfFormat);
+constexpr std::uint16_t UNEXPECTED_CHARACTER =
+    stored_error_code(ErrorNumber::UnexpectedCharacterInFormat);
+constexpr std::uint16_t M_EXCEEDS_W = stored_error_code(ErrorNumber::MExceedsW);
+constexpr std::uint16_t INTEGER_OUT_OF_RANGE =
+    stored_error_code(ErrorNumber::IntegerOutOfRangeInFormat);
 
-constexpr int GROUP_NESTING_LIMIT = 16;
 constexpr std::uint64_t NUMBER_MAX = 2147483647;
 
 // Splits the text into tokens. The current token is the one not yet taken; the scan position
@@ -418,7 +421,7 @@ class Translator {
   }
 
   std::uint16_t group(std::int32_t repeat, bool has_repeat) {
-    if (++depth_ > GROUP_NESTING_LIMIT) return NESTING_LIMIT;
+    if (++depth_ > FORMAT_GROUP_LIMIT) return NESTING_LIMIT;
     if (depth_ == 1) {
       // Reversion goes back to the last group opened directly inside the outer parentheses.
       reversion_point_ = out_.position();
