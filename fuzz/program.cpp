@@ -86,7 +86,8 @@ std::uint64_t largest_number(std::string_view text) {
     if (c >= '0' && c <= '9') {
       number = std::min<std::uint64_t>(number * 10 + static_cast<unsigned>(c - '0'), 1u << 30);
       largest = std::max(largest, number);
-    } else {
+    } else if (c != ' ' && c != '\t') {
+      // Blanks do not end a number of a format.
       number = 0;
     }
   }

@@ -29,14 +29,22 @@ std::uint64_t format_work(std::string_view text) {
   while (i < text.size()) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
+      // Blanks inside a number of a format do not end it (‹Z 61 561› is Z61561).
       std::uint64_t number = 0;
-      for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        number =
-            std::min<std::uint64_t>(number * 10 + static_cast<unsigned>(text[i] - '0'), SATURATED);
       std::size_t next = i;
-      while (next < text.size() && text[next] == ' ') ++next;
+      for (; next < text.size(); ++next) {
+        const char d = text[next];
+        if (d >= '0' && d <= '9') {
+          number = std::min<std::uint64_t>(number * 10 + static_cast<unsigned>(d - '0'), SATURATED);
+          i = next + 1;
+        } else if (d != ' ' && d != '\t') {
+          break;
+        }
+      }
       if (next < text.size() && text[next] == '(') {
+        // The group's repeat is work of its own, even with nothing inside the group.
         groups.push_back(times(groups.back(), number));
+        work = std::max(work, groups.back());
         i = next + 1;
       } else {
         work = std::max(work, times(groups.back(), number));

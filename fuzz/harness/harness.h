@@ -29,7 +29,8 @@ class FuzzInput {
 
 // The most work one step of format control can ask for: each number of the text times the
 // repeat counts of the groups around it (‹(99999(99999(1X)))› asks for 99999 * 99999 * 1
-// positions). Literal text is counted as well; the figure only needs to be an upper bound.
+// positions). Blanks inside a number are passed over as format translation does, and literal
+// text is counted as well; the figure only needs to be an upper bound.
 std::uint64_t format_work(std::string_view text);
 
 // The process's own directory for scratch files (in memory where the system offers one), made
