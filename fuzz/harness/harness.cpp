@@ -42,8 +42,10 @@ std::uint64_t format_work(std::string_view text) {
         }
       }
       if (next < text.size() && text[next] == '(') {
-        // The group's repeat is work of its own, even with nothing inside the group.
-        groups.push_back(times(groups.back(), number));
+        // The group's repeat is work of its own, even with nothing inside the group. Subtle: the
+        // number may be the operand of the descriptor before it (‹T0(...)›), and then the group
+        // is there once, not never.
+        groups.push_back(times(groups.back(), std::max<std::uint64_t>(number, 1)));
         work = std::max(work, groups.back());
         i = next + 1;
       } else {
