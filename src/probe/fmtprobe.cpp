@@ -1,4 +1,5 @@
 // fmtprobe: a command-line probe of the run-time I/O library.
+//   fmtprobe --help
 //   fmtprobe translate FORMAT
 //   fmtprobe read FORMAT TYPE [COUNT]
 //   fmtprobe write FORMAT TYPE VALUE...
@@ -18,6 +19,16 @@ constexpr const char* USAGE =
     "       fmtprobe write FORMAT TYPE VALUE...\n"
     "TYPE: i1 i2 i4 l1 l2 l4 r4 r8 c8 c16 aN; FORMAT '*' is list-directed\n";
 
+constexpr const char* HELP =
+    "\n"
+    "Runs single statements of the run-time I/O library.\n"
+    "  translate  prints the translated format program in hexadecimal\n"
+    "  read       reads standard input as a sequential formatted file, one READ of COUNT\n"
+    "             items (default 1) after another until the end of the file, and prints\n"
+    "             each status and the items' values\n"
+    "  write      makes one WRITE of the values to standard output\n"
+    "A usage error exits with code 2; otherwise the probe exits 0, whatever the statuses.\n";
+
 int usage_error(const std::string& problem) {
   std::fprintf(stderr, "fmtprobe: %s\n%s", problem.c_str(), USAGE);
   return temphist::probe::USAGE_ERROR;
@@ -29,6 +40,11 @@ int main(int argc, char** argv) {
   using namespace temphist;
   if (argc < 2) return usage_error("no verb given");
   const std::string_view verb = argv[1];
+  if (verb == "--help") {
+    std::fputs(USAGE, stdout);
+    std::fputs(HELP, stdout);
+    return 0;
+  }
   const std::vector<std::string> args(argv + 2, argv + argc);
 
   if (verb == "translate") {

@@ -35,6 +35,16 @@ TEST(Fmtprobe, TranslatePrintsTheProgramInHex) {
   }
 }
 
+TEST(Fmtprobe, HelpPrintsTheUsageAndTheVerbs) {
+  ProcessRun run = fmtprobe({"--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string usage = "usage: fmtprobe translate FORMAT\n";
+  EXPECT_EQ(run.out.substr(0, usage.size()), usage);
+  for (const char* verb : {"\n  translate ", "\n  read ", "\n  write "})
+    EXPECT_NE(run.out.find(verb), std::string::npos) << verb;
+}
+
 TEST(Fmtprobe, UsageErrorsExitWithCode2) {
   const std::initializer_list<std::string> cases[] = {
       {},
