@@ -9,7 +9,7 @@
 
 #include "format/edit_descriptor.h"
 #include "format/format_program.h"
-#include "units/statement_context.h"
+#include "records/record_state.h"
 
 namespace temphist {
 

@@ -11,13 +11,15 @@ namespace {}  // namespace
 
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
                              StatementChoices choices)
-    : Statement(rt, StatementKind::Read, choices), program_(program) {
+    : TransferStatement(rt, StatementKind::Read, choices), program_(program) {
   begin(unit);
 }
 
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program,
                              StatementChoices choices)
-    : Statement(rt, StatementKind::Read, choices), owned_(std::move(program)), program_(owned_) {
+    : TransferStatement(rt, StatementKind::Read, choices),
+      owned_(std::move(program)),
+      program_(owned_) {
   begin(unit);
 }
 
@@ -28,7 +30,7 @@ void FormattedRead::begin(UnitRef unit) {
     else
       select_unit(rt_, unit.number, false, false);
     begin_read(rt_);
-    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), rt_.record(), true, false,
+    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_of(rt_), true, false,
                     rt_.unit().has(FlagBlankZero));
   });
 }
@@ -62,7 +64,7 @@ IoStatus FormattedRead::finish() {
 // A slash or reversion: the next record begins, at column 0.
 void FormattedRead::end_record() {
   end_input_record(rt_);
-  RecordState& record = rt_.record();
+  RecordState& record = record_of(rt_);
   record.chars_in_record = 0;
   record.tab_column = 0;
 }

@@ -7,13 +7,14 @@
 #include "format/format_cursor.h"
 #include "format/format_program.h"
 #include "records/item.h"
+#include "records/record_state.h"
 #include "units/statement.h"
 
 namespace temphist {
 
 // A formatted READ: begins in its constructor, takes its items in one or more calls (the
 // continuation calls of one statement) and ends in finish(), which returns its status.
-class FormattedRead : public Statement, private FormatRecordSink {
+class FormattedRead : public TransferStatement, private FormatRecordSink {
  public:
   // A built-in program, which the statement only refers to.
   FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,

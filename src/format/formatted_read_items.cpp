@@ -25,7 +25,7 @@ inline bool is_line_end(int c) {
 // before the line end. In tab mode the pending move that brings the position to the furthest
 // column comes first.
 void carry_out_skip(Runtime& rt) {
-  RecordState& record = rt.record();
+  RecordState& record = record_of(rt);
   apply_pending_move(rt);
   const std::uint32_t skip = record.pending_blanks;
   record.pending_blanks = 0;
@@ -54,7 +54,7 @@ void read_a_ordinary(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
       item[stored++] = static_cast<char>(c);
     }
   }
-  rt.record().chars_in_record += static_cast<std::uint32_t>(passed + stored);
+  record_of(rt).chars_in_record += static_cast<std::uint32_t>(passed + stored);
   std::memset(item + stored, ' ', static_cast<std::size_t>(n - stored));
 }
 
@@ -73,7 +73,7 @@ void read_a_tabbed(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
     if (n > 0) item[taken % n] = static_cast<char>(c);
     ++taken;
   }
-  field_detail::advance_column(rt.record(), taken);
+  field_detail::advance_column(record_of(rt), taken);
   if (taken > n) {
     if (n > 0) std::rotate(item, item + taken % n, item + n);
   } else {
@@ -84,7 +84,7 @@ void read_a_tabbed(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
 void read_a(Runtime& rt, const EditDescriptor& descriptor, char* item, std::size_t length) {
   const auto n = static_cast<std::int32_t>(length);
   const std::int32_t w = descriptor.w > 0 ? descriptor.w : n;
-  if (rt.record().tab_mode)
+  if (record_of(rt).tab_mode)
     read_a_tabbed(rt, item, n, w);
   else
     read_a_ordinary(rt, item, n, w);
@@ -183,7 +183,7 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
 void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std::size_t length) {
   const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
   // Without a pending skip a pending move is left to the tab-aware readers.
-  if (rt.record().pending_blanks != 0) carry_out_skip(rt);
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
 
   const ItemCategory category = category_of(type);
   if (descriptor.code == ElementCode::Z) {

@@ -12,13 +12,15 @@ namespace temphist {
 
 FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
                                StatementChoices choices)
-    : Statement(rt, StatementKind::Write, choices), program_(program) {
+    : TransferStatement(rt, StatementKind::Write, choices), program_(program) {
   begin(unit);
 }
 
 FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, FormatProgram&& program,
                                StatementChoices choices)
-    : Statement(rt, StatementKind::Write, choices), owned_(std::move(program)), program_(owned_) {
+    : TransferStatement(rt, StatementKind::Write, choices),
+      owned_(std::move(program)),
+      program_(owned_) {
   begin(unit);
 }
 
@@ -30,7 +32,7 @@ void FormattedWrite::begin(UnitRef unit) {
       select_unit(rt_, unit.number, false, false);
     begin_write(rt_);
     const IoUnit& u = rt_.unit();
-    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), rt_.record(), false,
+    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_of(rt_), false,
                     u.is_terminal(), u.has(FlagBlankZero));
   });
 }

@@ -7,11 +7,12 @@
 #include "format/format_cursor.h"
 #include "format/format_program.h"
 #include "records/item.h"
+#include "records/record_state.h"
 #include "units/statement.h"
 
 namespace temphist {
 
-class FormattedWrite : public Statement, private FormatRecordSink {
+class FormattedWrite : public TransferStatement, private FormatRecordSink {
  public:
   FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
                  StatementChoices choices = {});

@@ -28,7 +28,7 @@ inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text,
     put_repeated(rt, '*', width);
     return;
   }
-  rt.record().pending_blanks += static_cast<std::uint32_t>(width - length);
+  record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - length);
   put_output(rt, text, length);
 }
 
@@ -39,7 +39,7 @@ inline void write_a(Runtime& rt, const EditDescriptor& d, const char* element, s
   if (width == 0 || width == n) {
     put_output(rt, element, n);
   } else if (width > n) {
-    rt.record().pending_blanks += static_cast<std::uint32_t>(width - n);
+    record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - n);
     put_output(rt, element, n);
   } else {
     put_output(rt, element, width);

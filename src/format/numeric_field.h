@@ -105,7 +105,7 @@ inline void advance_column(RecordState& record, std::int32_t count) {
 // Tab mode: carries out the pending move of the record position before the next field. Going
 // back may re-read the record from the file, which sets the re-read flag.
 inline void apply_pending_move(Runtime& rt) {
-  RecordState& record = rt.record();
+  RecordState& record = record_of(rt);
   if (record.pending_move == 0) return;
   const std::int32_t moved = move_in_record(rt, record.pending_move);
   record.pending_move = 0;
@@ -127,7 +127,7 @@ inline std::int32_t take_field_tabbed(Runtime& rt, char* into, std::int32_t limi
     if (taken < limit) into[taken] = static_cast<char>(c);
     ++taken;
   }
-  field_detail::advance_column(rt.record(), taken);
+  field_detail::advance_column(record_of(rt), taken);
   return taken;
 }
 
@@ -212,7 +212,7 @@ inline std::int32_t read_numeric_field_ordinary(Runtime& rt, FieldBuffer& field,
       field_detail::gather(field, stored, c, field_detail::class_of(c), rule);
     }
   }
-  rt.record().chars_in_record += static_cast<std::uint32_t>(taken);
+  record_of(rt).chars_in_record += static_cast<std::uint32_t>(taken);
   return stored;
 }
 
@@ -225,7 +225,7 @@ inline std::int32_t read_numeric_field_tabbed(Runtime& rt, FieldBuffer& field, s
   apply_pending_move(rt);
   const std::int32_t taken = take_field_tabbed(rt, field.data(), FIELD_BUFFER_SIZE, w);
   const std::int32_t scanned = taken < FIELD_BUFFER_SIZE ? taken : FIELD_BUFFER_SIZE;
-  const bool reread = rt.record().reread;
+  const bool reread = record_of(rt).reread;
   // The stored characters never overtake the ones still to scan, so the scan works in place.
   std::int32_t stored = 0;
   for (std::int32_t i = 0; i < scanned; ++i) {
@@ -245,7 +245,7 @@ inline std::int32_t read_numeric_field_tabbed(Runtime& rt, FieldBuffer& field, s
 // It is built into each editor, so that the field stays with the conversion that follows.
 [[gnu::always_inline]] inline std::int32_t read_numeric_field(Runtime& rt, FieldBuffer& field,
                                                               std::int32_t w, BlankRule rule) {
-  if (rt.record().tab_mode) [[unlikely]]
+  if (record_of(rt).tab_mode) [[unlikely]]
     return read_numeric_field_tabbed(rt, field, w, rule);
   return read_numeric_field_ordinary(rt, field, w, rule);
 }

@@ -8,7 +8,7 @@ namespace temphist {
 
 void put_output_tabbed(Runtime& rt, const char* text, std::size_t count) {
   IoUnit& u = rt.unit();
-  RecordState& r = rt.record();
+  RecordState& r = record_of(rt);
   const std::int64_t furthest = r.chars_in_record;
   // Columns from `first_in_buffer` on are still in the buffer, which ends at the furthest column.
   const std::int64_t first_in_buffer = furthest - std::min<std::int64_t>(furthest, u.next_index);

@@ -19,7 +19,7 @@ namespace temphist {
 void put_output_tabbed(Runtime& rt, const char* text, std::size_t count);
 
 inline void put_output(Runtime& rt, const char* text, std::size_t count) {
-  if (!rt.record().tab_mode) [[likely]]
+  if (!record_of(rt).tab_mode) [[likely]]
     put_chars(rt, text, count);
   else
     put_output_tabbed(rt, text, count);

@@ -12,11 +12,11 @@
 
 namespace temphist {
 
-class ListRead : public Statement {
+class ListRead : public TransferStatement {
  public:
   // Inline, as is the rest of the usual READ, since the data pass makes one READ a line.
   ListRead(Runtime& rt, UnitRef unit, StatementChoices choices = {})
-      : Statement(rt, StatementKind::Read, choices) {
+      : TransferStatement(rt, StatementKind::Read, choices) {
     run([&] {
       select_list_unit(rt_, unit);
       begin_read(rt_);

@@ -7,7 +7,7 @@
 namespace temphist {
 
 ListWrite::ListWrite(Runtime& rt, UnitRef unit, StatementChoices choices)
-    : Statement(rt, StatementKind::Write, choices) {
+    : TransferStatement(rt, StatementKind::Write, choices) {
   run([&] {
     select_list_unit(rt_, unit);
     begin_write(rt_);

@@ -6,11 +6,12 @@
 
 #include "list/list_scan_state.h"
 #include "records/item.h"
+#include "records/record_state.h"
 #include "units/statement.h"
 
 namespace temphist {
 
-class ListWrite : public Statement {
+class ListWrite : public TransferStatement {
  public:
   ListWrite(Runtime& rt, UnitRef unit, StatementChoices choices = {});
   ListWrite& item(const Item& item);

@@ -95,11 +95,11 @@ void make_number_text(const Item& item, const char* element, NumberText& t) {
 inline void new_record(Runtime& rt, ListWriteState& state) {
   end_output_record(rt);
   state.room = RECORD_ROOM;
-  rt.record().pending_blanks = 1;
+  record_of(rt).pending_blanks = 1;
 }
 
 void write_text(Runtime& rt, ListWriteState& state, const char* text, std::size_t length) {
-  RecordState& record = rt.record();
+  RecordState& record = record_of(rt);
   // A text follows the previous item with nothing in between: only a record's leading blank
   // stays pending.
   if (record.pending_blanks != 1) record.pending_blanks = 0;
@@ -125,7 +125,7 @@ void write_number(Runtime& rt, ListWriteState& state, const Item& item, const ch
   make_number_text(item, element, t);
   std::int32_t width = t.width + (state.number_written ? 1 : 0);
   state.number_written = true;
-  RecordState& record = rt.record();
+  RecordState& record = record_of(rt);
   // Right-aligned in its field.
   std::int32_t length = static_cast<std::int32_t>(t.length);
   if (width > length) record.pending_blanks += static_cast<std::uint32_t>(width - length);
@@ -148,7 +148,7 @@ void write_number(Runtime& rt, ListWriteState& state, const Item& item, const ch
 void begin_list_write(Runtime& rt, ListWriteState& state) {
   state.room = RECORD_ROOM;
   state.number_written = false;
-  rt.record().pending_blanks = 1;
+  record_of(rt).pending_blanks = 1;
 }
 
 void write_list_directed(Runtime& rt, ListWriteState& state, const Item& item) {

@@ -16,7 +16,7 @@ void leave_output_for_read(Runtime& rt, IoUnit& u) {
 
 void begin_write(Runtime& rt) {
   IoUnit& u = rt.unit();
-  RecordState& r = rt.record();
+  RecordState& r = record_of(rt);
   r = RecordState{};
   if (u.kind == UnitKind::Internal) return;
   if (!u.has(FlagWriting)) {

@@ -28,7 +28,7 @@ void skip_to_line_end(Runtime& rt, IoUnit& u) {
 
 void end_input_record_in_full(Runtime& rt) {
   IoUnit& u = rt.unit();
-  RecordState& r = rt.record();
+  RecordState& r = record_of(rt);
   switch (u.kind) {
     case UnitKind::Internal:
       break;  // one variable, one record: the position stays

@@ -4,7 +4,7 @@ namespace temphist {
 
 void end_output_record(Runtime& rt) {
   IoUnit& u = rt.unit();
-  RecordState& r = rt.record();
+  RecordState& r = record_of(rt);
   switch (u.kind) {
     case UnitKind::Terminal: {
       // An empty record holds one blank: its carriage control.

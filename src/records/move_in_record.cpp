@@ -25,7 +25,7 @@ std::int32_t move_in_record(Runtime& rt, std::int32_t delta) {
   // Back over characters already read, never before the start of the record.
   std::int64_t here = u.logical_position();
   std::int64_t target = here + delta;
-  RecordState& r = rt.record();
+  RecordState& r = record_of(rt);
   if (target < r.record_start) target = r.record_start;
   std::int64_t start = u.buffer_start();
   if (target >= start) {

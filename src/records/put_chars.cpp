@@ -7,7 +7,7 @@ namespace temphist {
 
 void put_chars(Runtime& rt, const char* text, std::size_t count) {
   IoUnit& u = rt.unit();
-  RecordState& r = rt.record();
+  RecordState& r = record_of(rt);
   r.chars_in_record += static_cast<std::uint32_t>(count) + r.pending_blanks;
   // A record longer than the buffer goes out in buffer-sized pieces with no line end between.
   while (r.pending_blanks > 0 || count > 0) {

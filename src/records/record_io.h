@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "records/record_state.h"
 #include "units/runtime.h"
 #include "units/unit_output.h"
 
@@ -46,7 +47,7 @@ inline void end_input_record(Runtime& rt) {
     for (std::int32_t i = u.next_index; i < near; ++i) {
       if (u.buffer[i] == LF) {
         u.next_index = i + 1;
-        RecordState& r = rt.record();
+        RecordState& r = record_of(rt);
         r.chars_in_record = 0;
         r.tab_column = 0;
         r.record_start = u.logical_position();
@@ -69,7 +70,7 @@ void leave_output_for_read(Runtime& rt, IoUnit& unit);
 // The record layer's part of the start of a READ or WRITE statement.
 inline void begin_read(Runtime& rt) {
   IoUnit& u = rt.unit();
-  RecordState& r = rt.record();
+  RecordState& r = record_of(rt);
   r = RecordState{};
   if (u.kind == UnitKind::Internal) return;
   if (u.has(FlagWriting)) [[unlikely]]

@@ -38,8 +38,6 @@ IoStatus Runtime::fail(const RunTimeError& error) {
     report_io_error(error);
   }
   c.end_met = false;
-  c.record.pending_blanks = 0;
-  c.record.pending_move = 0;
   c.result = value;
   return value;
 }

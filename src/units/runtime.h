@@ -21,7 +21,6 @@ class Runtime {
   Platform& platform() { return platform_; }
   UnitTable& units() { return units_; }
   StatementContext& context() { return context_; }
-  RecordState& record() { return context_.record; }
   IoUnit& unit() { return *context_.unit; }
 
   // The statement frame's handling of a caught failure: resets a terminal unit, then returns

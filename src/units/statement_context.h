@@ -9,23 +9,8 @@
 
 namespace temphist {
 
-// Per-statement record state shared by the editors, format control and list-directed I/O.
-struct RecordState {
-  // Output: characters put into the current record so far, pending blanks included.
-  // Input: characters of the current record passed so far (the furthest column reached).
-  std::uint32_t chars_in_record = 0;
-  // Output: blanks still to be put ahead of the next characters. Input: characters still to
-  // pass over before the next field (the pending skip).
-  std::uint32_t pending_blanks = 0;
-  // A move relative to the column, carried out when the next field is transferred.
-  std::int32_t pending_move = 0;
-  // Once tab mode is on: the column (0-based) where the next field starts.
-  std::uint32_t tab_column = 0;
-  bool tab_mode = false;
-  bool reread = false;
-  // Input: the file offset at which the current record (as this statement sees it) began.
-  std::int64_t record_start = 0;
-};
+// The record state of a READ or WRITE; the record layer defines it.
+struct RecordState;
 
 struct StatementChoices {
   bool status_wanted = false;
@@ -44,7 +29,8 @@ struct StatementContext {
   std::string report_file;
   bool end_met = false;
   bool report_in_progress = false;  // program-wide, never cleared
-  RecordState record;
+  // The record state of the READ or WRITE in progress, held by the statement itself.
+  RecordState* record = nullptr;
 };
 
 }  // namespace temphist

@@ -15,6 +15,11 @@
 namespace temphist {
 namespace {
 
+// A READ in progress, whose record state the field readers work on.
+struct ReadStatement : TransferStatement {
+  explicit ReadStatement(Runtime& rt) : TransferStatement(rt, StatementKind::Read, {}) {}
+};
+
 struct FieldCase {
   std::string_view record;
   std::int32_t w;
@@ -34,6 +39,7 @@ TEST_P(NumericFieldOrdinary, StoresByTheBlankAndLeadingZeroRules) {
   const FieldCase& c = GetParam();
   TestPlatform platform;
   Runtime rt(platform);
+  ReadStatement statement(rt);
   std::string record(c.record);
   select_internal_unit(rt, record.data(), record.size(), false);
 
@@ -43,7 +49,7 @@ TEST_P(NumericFieldOrdinary, StoresByTheBlankAndLeadingZeroRules) {
   EXPECT_EQ(std::string_view(field.data(), static_cast<std::size_t>(stored)), c.stored)
       << "record '" << c.record << "'";
   EXPECT_EQ(rt.unit().next_index, c.taken);
-  EXPECT_EQ(rt.record().chars_in_record, static_cast<std::uint32_t>(c.taken));
+  EXPECT_EQ(record_of(rt).chars_in_record, static_cast<std::uint32_t>(c.taken));
 }
 
 constexpr BlankRule BN = BlankRule::Null;
@@ -86,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(FieldEnds, NumericFieldOrdinary, ::testing::Values(
 TEST(NumericFieldOrdinary, CutsAFieldAt256SignificantCharacters) {
   TestPlatform platform;
   Runtime rt(platform);
+  ReadStatement statement(rt);
   std::string record = "00" + std::string(298, '7') + "|";
   select_internal_unit(rt, record.data(), record.size(), false);
 
@@ -118,9 +125,10 @@ TEST_P(NumericFieldTabbed, TakesTheWholeFieldThenScans) {
   const TabbedCase& c = GetParam();
   TestPlatform platform;
   Runtime rt(platform);
+  ReadStatement statement(rt);
   std::string record(c.record);
   select_internal_unit(rt, record.data(), record.size(), false);
-  RecordState& state = rt.record();
+  RecordState& state = record_of(rt);
   state.tab_mode = true;
   state.tab_column = 0;
   state.reread = c.reread;

@@ -10,9 +10,9 @@ namespace temphist::testing {
 namespace {
 
 // A READ that takes the first `count` characters of its record and then ends the record.
-class TakeAndEnd : public Statement {
+class TakeAndEnd : public TransferStatement {
  public:
-  TakeAndEnd(Runtime& rt) : Statement(rt, StatementKind::Read, {true, true}) {}
+  TakeAndEnd(Runtime& rt) : TransferStatement(rt, StatementKind::Read, {true, true}) {}
 
   IoStatus run_on(std::int16_t number, int count, std::string& taken) {
     run([&] {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "support/test_platform.h"
 #include "records/record_io.h"
+#include "support/test_platform.h"
 #include "units/runtime.h"
 #include "units/statement.h"
 #include "units/unit_operations.h"
@@ -48,10 +48,10 @@ class TempDir {
 };
 
 // A READ or WRITE of whole records, character by character through the record layer.
-class RecordStatement : public Statement {
+class RecordStatement : public TransferStatement {
  public:
   RecordStatement(Runtime& rt, StatementKind kind, StatementChoices choices)
-      : Statement(rt, kind, choices) {}
+      : TransferStatement(rt, kind, choices) {}
 
   // Reads one record as an (A) edit would: every byte up to the line end.
   IoStatus read_record(std::int16_t number, std::string& text) {

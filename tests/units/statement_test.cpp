@@ -12,10 +12,10 @@ namespace temphist::testing {
 namespace {
 
 // A statement whose parts are supplied by the test.
-class PartStatement : public Statement {
+class PartStatement : public TransferStatement {
  public:
   PartStatement(Runtime& rt, StatementKind kind, StatementChoices choices)
-      : Statement(rt, kind, choices) {}
+      : TransferStatement(rt, kind, choices) {}
   template <class F>
   PartStatement& part(F&& f) {
     run(std::forward<F>(f));
