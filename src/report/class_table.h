@@ -39,8 +39,8 @@ struct TableReading {
 };
 
 // The run description beside a class table: the extension replaced by INF, in the case of the
-// extension's first letter (DATA.BND -> DATA.INF, data.bnd -> data.inf); a name without an
-// extension gets ".INF".
+// extension's first letter (DATA.BND -> DATA.INF, data.bnd -> data.inf), and cut as short as a
+// cut table extension (DATA     .BN -> DATA     .IN); a name without an extension gets ".INF".
 std::string info_file_name(const std::string& table_file_name);
 
 // Reads the class table and the run description beside it, through the run-time library's own

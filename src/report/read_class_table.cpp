@@ -210,13 +210,20 @@ TableReading read_table_file(Runtime& rt, TableFiles& files, const std::string& 
 
 std::string info_file_name(const std::string& table_file_name) {
   const std::size_t slash = table_file_name.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = table_file_name.rfind('.');
-  const bool has_extension =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  if (!has_extension) return table_file_name + ".INF";
-  const bool lower = dot + 1 < table_file_name.size() && table_file_name[dot + 1] >= 'a' &&
-                     table_file_name[dot + 1] <= 'z';
-  return table_file_name.substr(0, dot + 1) + (lower ? "inf" : "INF");
+  if (dot == std::string::npos || dot < name_start) return table_file_name + ".INF";
+  const std::string_view extension = std::string_view(table_file_name).substr(dot + 1);
+  const bool lower = !extension.empty() && extension[0] >= 'a' && extension[0] <= 'z';
+  // temphist cuts its result names to 12 characters, so an extension cut short (".BN") goes
+  // with one cut as short (".IN").
+  constexpr std::string_view TABLE_EXTENSION = "BND";
+  bool cut_table_extension = !extension.empty() && extension.size() <= TABLE_EXTENSION.size();
+  for (std::size_t i = 0; cut_table_extension && i < extension.size(); ++i)
+    cut_table_extension = (extension[i] & ~0x20) == TABLE_EXTENSION[i];
+  const std::string_view info = lower ? "inf" : "INF";
+  return table_file_name.substr(0, dot + 1) +
+         std::string(cut_table_extension ? info.substr(0, extension.size()) : info);
 }
 
 TableReading read_class_table(Platform& platform, const std::string& table_file_name) {

@@ -2,8 +2,12 @@
 // the whole range and a read error, and a table with one class that holds values and no run
 // description beside it.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "report/report_runs.h"
@@ -96,11 +100,41 @@ TEST(ReportForms, TheTallestBarEndsOneColumnShortOfTheWidth) {
   }
 }
 
-TEST(ReportForms, APipeGetsTheSameTextAsAFile) {
+// temphist-report on a pseudo-terminal of `columns` columns, without COLUMNS, output passed
+// as the program wrote it.
+ProcessRun run_report_on_terminal(const fs::path& directory, const std::string& table,
+                                  unsigned short columns) {
+  ignore_broken_pipes();
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const Command command("/usr/bin/env", {"-i", "LC_ALL=C.UTF-8", TEMPHIST_REPORT_BINARY, table},
+                        directory);
+  termios mode{};
+  mode.c_cflag = CS8 | CREAD | CLOCAL;
+  mode.c_lflag = ICANON;
+  winsize size{24, columns, 0, 0};
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, &mode, &size);
+  if (pid < 0) throw std::runtime_error("forkpty");
+  if (pid == 0) command.exec_in_child();
+  ProcessRun run;
+  const bool finished = exchange(-1, "", {{master, &run.out}}, deadline);
+  close(master);
+  finish_child(pid, finished, deadline, run);
+  return run;
+}
+
+// The text is the same on a terminal, in a pipe and in a file; the terminal gives its width.
+TEST(ReportForms, ATerminalAndAPipeGetTheSameText) {
   const fs::path dir = REPORT_FIXTURES / "example";
   ProcessRun piped = run_report(dir, {"DATA.BND"}, {}, Channels::Pipes);
   EXPECT_EQ(piped.out, read_file(REPORT_GOLDEN / "example/chart.txt"));
   EXPECT_EQ(piped.exit_code, 0);
+
+  ProcessRun terminal = run_report_on_terminal(dir, "DATA.BND", 100);
+  ProcessRun file = run_report(dir, {"DATA.BND"}, {.columns = "100"});
+  EXPECT_EQ(terminal.out, file.out);
+  EXPECT_NE(terminal.out, piped.out);  // 100 columns, not 80
+  EXPECT_EQ(terminal.exit_code, 0);
 }
 
 // The example table is the one temphist writes today for the example data and answers.
