@@ -83,25 +83,17 @@ void check_class(FuzzInput& input) {
   const double classes =
       (static_cast<double>(range.upper_bound) - static_cast<double>(range.lower_edge)) /
       static_cast<double>(range.class_width);
-  // Subtle: a layout whose class count comes out below 1 (an upper bound below the lower edge)
-  // makes the edges' builder take the count as unsigned and run past the kept edges; the
-  // program's own layout never does. Such layouts are left out until that is mended (the input
-  // is kept in fuzz/regressions/fast_paths/).
-  if (classes > MAX_CLASSES || !(classes + 0.5 >= 1.0)) return;
+  if (classes > MAX_CLASSES) return;
 
   // The first search sets the class count and keeps the edges; the second one uses them.
   ClassSearch kept;
-  std::int32_t count = 0;
   std::int32_t first_index = 0;
-  find_class(kept, range.lower_edge, first_index, range.lower_edge, range.upper_bound,
-             range.class_width, count);
+  find_class(kept, range.lower_edge, first_index, range);
   std::int32_t fast_index = -1;
-  const bool fast = find_class(kept, value, fast_index, range.lower_edge, range.upper_bound,
-                               range.class_width, count);
+  const bool fast = find_class(kept, value, fast_index, range);
   ClassSearch by_addition;
   std::int32_t slow_index = -1;
-  const bool slow = find_class_by_addition(by_addition, value, slow_index, range.lower_edge,
-                                           range.class_width, count);
+  const bool slow = find_class_by_addition(by_addition, value, slow_index, range);
   if (fast != slow || (fast && fast_index != slow_index)) {
     char text[160];
     std::snprintf(text, sizeof text, "value %a, layout %a %d %a", static_cast<double>(value),

@@ -28,12 +28,12 @@ void build_edges(ClassSearch::Edges& edges, float lower_edge, float class_width,
 
 }  // namespace
 
-bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_t& class_index,
-                            const float& lower_edge, const float& class_width,
-                            std::int32_t class_count) {
-  search.running_edge = lower_edge - class_width;
+bool find_class_by_addition(ClassSearch& search, float value, std::int32_t& class_index,
+                            const HistogramRange& range) {
+  const float class_width = range.class_width;
+  search.running_edge = range.lower_edge - class_width;
   const double v = value;
-  for (std::int32_t k = 1; k <= class_count; ++k) {
+  for (std::int32_t k = 1; k <= range.class_count; ++k) {
     search.running_edge = search.running_edge + class_width;
     // Subtle: the upper edge is the sum in double precision, not rounded to 32 bits first.
     const double edge = search.running_edge;
@@ -45,29 +45,29 @@ bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_
   return false;
 }
 
-bool find_class_in_full(ClassSearch& search, const float& value, std::int32_t& class_index,
-                        const float& lower_edge, const std::int32_t& upper_bound,
-                        const float& class_width, std::int32_t& class_count) {
+bool find_class_in_full(ClassSearch& search, float value, std::int32_t& class_index,
+                        HistogramRange& range) {
   if (!(search.class_count_ready > 0.0f)) {
     // Subtle: the count is taken in double precision before the fraction is dropped, so that
     // (99 - (-50.0)) / 1.0 + 0.5 = 149.5 gives 149 classes whatever the value turns out to be.
-    double count = (static_cast<double>(upper_bound) - static_cast<double>(lower_edge)) /
-                       static_cast<double>(class_width) +
-                   0.5;
-    class_count = static_cast<std::int32_t>(count);
+    double count =
+        (static_cast<double>(range.upper_bound) - static_cast<double>(range.lower_edge)) /
+            static_cast<double>(range.class_width) +
+        0.5;
+    range.class_count = static_cast<std::int32_t>(count);
     search.class_count_ready = 1.0f;
   }
-  if (class_count > COUNT_SLOTS)
-    return find_class_by_addition(search, value, class_index, lower_edge, class_width, class_count);
+  // Edges are kept for layouts of 1 to COUNT_SLOTS classes; with none, no class holds a value.
+  if (range.class_count > COUNT_SLOTS || range.class_count < 1)
+    return find_class_by_addition(search, value, class_index, range);
 
   ClassSearch::Edges& edges = search.edges;
-  if (!edges.valid || edges.lower_edge != lower_edge || edges.class_width != class_width ||
-      edges.class_count != class_count) [[unlikely]]
-    build_edges(edges, lower_edge, class_width, class_count);
-  if (!edges.contiguous)
-    return find_class_by_addition(search, value, class_index, lower_edge, class_width, class_count);
+  if (!edges.valid || edges.lower_edge != range.lower_edge ||
+      edges.class_width != range.class_width || edges.class_count != range.class_count) [[unlikely]]
+    build_edges(edges, range.lower_edge, range.class_width, range.class_count);
+  if (!edges.contiguous) return find_class_by_addition(search, value, class_index, range);
 
-  return search_edges(search, value, class_index, class_count);
+  return search_edges(search, value, class_index, range.class_count);
 }
 
 void report_value_out_of_range(Runtime& rt) {

@@ -47,12 +47,11 @@ struct ClassSearch {
 // The search itself, the class count being set: builds edge k by adding the width to edge
 // k - 1, each sum stored as a 32-bit real, and compares the value with it as it goes. find_class
 // gives the same answer from the edges it keeps.
-bool find_class_by_addition(ClassSearch& search, const float& value, std::int32_t& class_index,
-                            const float& lower_edge, const float& class_width,
-                            std::int32_t class_count);
+bool find_class_by_addition(ClassSearch& search, float value, std::int32_t& class_index,
+                            const HistogramRange& range);
 
 // The class search from the edges kept, which were built for the layout and found contiguous.
-inline bool search_edges(ClassSearch& search, const float& value, std::int32_t& class_index,
+inline bool search_edges(ClassSearch& search, float value, std::int32_t& class_index,
                          std::int32_t class_count) {
   const ClassSearch::Edges& edges = search.edges;
   // Subtle: when each class begins exactly where the one before it ends, at most one class
@@ -76,24 +75,21 @@ inline bool search_edges(ClassSearch& search, const float& value, std::int32_t& 
 
 // The class search in every case: sets the class count on the first call, builds the edges
 // when the layout is new, and searches by addition when they cannot be kept.
-bool find_class_in_full(ClassSearch& search, const float& value, std::int32_t& class_index,
-                        const float& lower_edge, const std::int32_t& upper_bound,
-                        const float& class_width, std::int32_t& class_count);
+bool find_class_in_full(ClassSearch& search, float value, std::int32_t& class_index,
+                        HistogramRange& range);
 
 // The class search: sets the class count on the first call, then finds the first class k,
 // from class 1 upwards, whose half-open interval [edge k, edge k + width) holds the value.
 // Returns false when none does. Once the class count is set and the edges are kept for this
 // layout, the search runs inline.
-inline bool find_class(ClassSearch& search, const float& value, std::int32_t& class_index,
-                       const float& lower_edge, const std::int32_t& upper_bound,
-                       const float& class_width, std::int32_t& class_count) {
+inline bool find_class(ClassSearch& search, float value, std::int32_t& class_index,
+                       HistogramRange& range) {
   const ClassSearch::Edges& edges = search.edges;
   if (search.class_count_ready > 0.0f && edges.valid && edges.contiguous &&
-      edges.lower_edge == lower_edge && edges.class_width == class_width &&
-      edges.class_count == class_count) [[likely]]
-    return search_edges(search, value, class_index, class_count);
-  return find_class_in_full(search, value, class_index, lower_edge, upper_bound, class_width,
-                            class_count);
+      edges.lower_edge == range.lower_edge && edges.class_width == range.class_width &&
+      edges.class_count == range.class_count) [[likely]]
+    return search_edges(search, value, class_index, range.class_count);
+  return find_class_in_full(search, value, class_index, range);
 }
 
 // Writes the out-of-range message to the console and ends the program.
@@ -101,14 +97,12 @@ inline bool find_class(ClassSearch& search, const float& value, std::int32_t& cl
 
 // The class of a value read without error. Returns only when a class holds the value;
 // otherwise writes the out-of-range message to the console and ends the program.
-inline void classify_value(Runtime& rt, ClassSearch& search, const float& value,
-                           std::int32_t& class_index, const float& lower_edge,
-                           const std::int32_t& upper_bound, const float& class_width,
-                           std::int32_t& class_count) {
-  if (find_class(search, value, class_index, lower_edge, upper_bound, class_width, class_count))
-      [[likely]]
-    return;
-  report_value_out_of_range(rt);
+inline std::int32_t classify_value(Runtime& rt, ClassSearch& search, float value,
+                                   HistogramRange& range) {
+  std::int32_t class_index = 0;
+  if (!find_class(search, value, class_index, range)) [[unlikely]]
+    report_value_out_of_range(rt);
+  return class_index;
 }
 
 }  // namespace temphist

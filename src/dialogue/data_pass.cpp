@@ -42,9 +42,7 @@ inline bool pass_over_line(Runtime& rt) {
 }
 
 inline void count_value(Runtime& rt, RunState& s) {
-  HistogramRange& r = s.range;
-  classify_value(rt, s.search, s.value, s.class_index, r.lower_edge, r.upper_bound, r.class_width,
-                 r.class_count);
+  s.class_index = classify_value(rt, s.search, s.value, s.range);
   if (++s.progress_count > 10) {
     s.progress_count = 1;
     write_prompt(rt, texts::PROGRESS_MARK);

@@ -24,8 +24,7 @@ TEST_P(FindClassTest, HalfOpenClassesOfWidthOneFromMinusFifty) {
   HistogramRange range;
   ClassSearch search;
   std::int32_t class_index = -7;
-  bool found = find_class(search, c.value, class_index, range.lower_edge, range.upper_bound,
-                          range.class_width, range.class_count);
+  bool found = find_class(search, c.value, class_index, range);
   EXPECT_EQ(found, c.class_index != 0);
   EXPECT_EQ(class_index, found ? c.class_index : -7);
   // The first call sets the class count whatever the value turns out to be.
@@ -47,17 +46,15 @@ INSTANTIATE_TEST_SUITE_P(Edges, FindClassTest,
 
 TEST(FindClass, ClassCountIsWorkedOutOnceAndKept) {
   ClassSearch search;
-  float lower = -50.0f, width = 1.0f;
-  std::int32_t upper = 99, count = 0, index = 0;
-  float value = 5.5f;
-  ASSERT_TRUE(find_class(search, value, index, lower, upper, width, count));
-  EXPECT_EQ(count, 149);
+  HistogramRange range;
+  std::int32_t index = 0;
+  ASSERT_TRUE(find_class(search, 5.5f, index, range));
+  EXPECT_EQ(range.class_count, 149);
   // Later calls use the count as it stands, even when the layout's other values change.
-  upper = 20;
-  value = 60.5f;
-  ASSERT_TRUE(find_class(search, value, index, lower, upper, width, count));
+  range.upper_bound = 20;
+  ASSERT_TRUE(find_class(search, 60.5f, index, range));
   EXPECT_EQ(index, 111);
-  EXPECT_EQ(count, 149);
+  EXPECT_EQ(range.class_count, 149);
 }
 
 // The kept edges must answer exactly as the search that adds the width class by class, right
@@ -71,7 +68,7 @@ TEST(FindClass, KeptEdgesAnswerAsTheSearchByAddition) {
   for (Layout layout :
        {Layout{-50.0f, 99, 1.0f}, Layout{-50.0f, 20, 0.5f}, Layout{-3.3f, 9, 0.7f}}) {
     ClassSearch kept, added;
-    std::int32_t count = 0;
+    HistogramRange range{layout.lower, layout.upper, layout.width, 0};
     std::vector<float> values;
     for (float v = layout.lower - 2.0f; v < static_cast<float>(layout.upper) + 2.0f; v += 0.01f)
       values.push_back(v);
@@ -82,13 +79,24 @@ TEST(FindClass, KeptEdgesAnswerAsTheSearchByAddition) {
     }
     for (float v : values) {
       std::int32_t kept_index = 0, added_index = 0;
-      bool kept_found =
-          find_class(kept, v, kept_index, layout.lower, layout.upper, layout.width, count);
-      bool added_found =
-          find_class_by_addition(added, v, added_index, layout.lower, layout.width, count);
+      bool kept_found = find_class(kept, v, kept_index, range);
+      bool added_found = find_class_by_addition(added, v, added_index, range);
       ASSERT_EQ(kept_found, added_found) << v;
       ASSERT_EQ(kept_index, added_index) << v;
     }
+  }
+}
+
+TEST(FindClass, ALayoutWithoutClassesHoldsNoValue) {
+  // An upper bound below the lower edge leaves no class at all (found by fuzzing: the edges
+  // were once built for it as if the count were huge).
+  for (float lower : {-50.0f, 10.0f}) {
+    HistogramRange range{lower, -80, 1.0f, 0};
+    ClassSearch search;
+    std::int32_t index = -7;
+    EXPECT_FALSE(find_class(search, -60.0f, index, range));
+    EXPECT_FALSE(find_class(search, lower, index, range));
+    EXPECT_EQ(index, -7);
   }
 }
 
@@ -97,11 +105,7 @@ TEST(ClassifyValue, ValueOutsideTheClassesEndsTheProgramWithTheMessage) {
   Runtime rt(platform);
   HistogramRange range;
   ClassSearch search;
-  std::int32_t class_index = 0;
-  float value = 99.0f;
-  EXPECT_THROW(classify_value(rt, search, value, class_index, range.lower_edge, range.upper_bound,
-                              range.class_width, range.class_count),
-               ProgramExit);
+  EXPECT_THROW(classify_value(rt, search, 99.0f, range), ProgramExit);
   EXPECT_EQ(platform.stdout_text(),
             "ERROR THE VALUE CHECKED IS OUT OF RANGE\r\nStop - Program terminated.\r\n\r\n");
   EXPECT_EQ(platform.exit_code(), 0);
