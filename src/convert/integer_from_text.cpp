@@ -30,7 +30,9 @@ inline const char* take_digits(const char* p, const char* end, std::int64_t radi
   return p;
 }
 
-constexpr IntegerResult failure(IntegerStatus status) { return {0, status}; }
+constexpr IntegerResult failure(IntegerStatus status) {
+  return {0, status};
+}
 
 }  // namespace
 

@@ -8,10 +8,10 @@ namespace temphist {
 
 enum class IntegerStatus : std::uint8_t {
   Valid,
-  Overflow,     // a magnitude beyond 2147483647
-  LeftOver,     // characters after the number
-  SecondMark,   // a second #
-  RadixRange,   // a radix outside 2 to 36
+  Overflow,    // a magnitude beyond 2147483647
+  LeftOver,    // characters after the number
+  SecondMark,  // a second #
+  RadixRange,  // a radix outside 2 to 36
 };
 
 struct IntegerResult {

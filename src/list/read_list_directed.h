@@ -2,8 +2,8 @@
 // to the elements of the items.
 #pragma once
 
-#include "records/item.h"
 #include "list/list_scan_state.h"
+#include "records/item.h"
 #include "records/record_io.h"
 #include "units/runtime.h"
 

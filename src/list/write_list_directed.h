@@ -2,8 +2,8 @@
 // leading blank and at most 79 columns.
 #pragma once
 
-#include "records/item.h"
 #include "list/list_scan_state.h"
+#include "records/item.h"
 #include "units/runtime.h"
 
 namespace temphist {

@@ -157,7 +157,8 @@ TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t co
     // A file: read a block and give back what follows the first LF.
     const TransferResult got = read(handle, buffer, count);
     if (got.count <= 0) return got;
-    const auto* lf = static_cast<const char*>(std::memchr(out, '\n', static_cast<std::size_t>(got.count)));
+    const auto* lf =
+        static_cast<const char*>(std::memchr(out, '\n', static_cast<std::size_t>(got.count)));
     if (lf == nullptr) return got;
     const long line = lf - out + 1;
     if (line < got.count) ::lseek(handle, line - got.count, SEEK_CUR);

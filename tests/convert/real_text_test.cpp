@@ -10,7 +10,7 @@ namespace temphist {
 namespace {
 
 NumberForm descriptor(NumberStyle code, std::int32_t w, std::int32_t d, std::int32_t e = 2,
-                          std::int16_t scale = 0, bool plus = false) {
+                      std::int16_t scale = 0, bool plus = false) {
   NumberForm desc;
   desc.style = code;
   desc.w = w;
