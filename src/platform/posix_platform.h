@@ -38,6 +38,7 @@ class PosixPlatform final : public Platform {
   FileError remove(const std::string& name) override;
 
   bool is_terminal(int handle) override;
+  bool is_regular_file(int handle) override;
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
 
