@@ -3,9 +3,9 @@
 
 #include <initializer_list>
 
-#include "records/item.h"
 #include "list/list_scan_state.h"
 #include "list/read_list_directed.h"
+#include "records/item.h"
 #include "records/record_io.h"
 #include "units/statement.h"
 #include "units/unit_operations.h"
@@ -39,6 +39,11 @@ class ListRead : public Statement {
   ListRead& item(const Item& item) {
     run([&] { read_list_directed(rt_, state_, item); });
     return *this;
+  }
+  // True once no further item can change: a part failed, or a slash ended the READ and no copy
+  // of a repeat is left to assign. A caller with many items stops handing them over then.
+  bool ended() const {
+    return failed() || (state_.last_separator == '/' && state_.repeat_left == 0);
   }
   ListRead& items(std::initializer_list<Item> items);
   IoStatus finish() {

@@ -308,6 +308,19 @@ TEST_P(ListReadValues, ContinuationCallsShareTheRepeatAndTheSlash) {
   EXPECT_EQ(v[1], 6);
   EXPECT_EQ(v[2], 4);
   EXPECT_EQ(v[3], S);
+
+  // A slash right after a repeat ends the statement once the copies are used up.
+  ListInput slash(GetParam(), "3*6/ 9\r\n");
+  std::int32_t w[4] = {S, S, S, S};
+  ListRead after = slash.read();
+  after.item(Item::of(w[0]));
+  EXPECT_FALSE(after.ended());
+  after.item(Item::of(w[1])).item(Item::of(w[2]));
+  EXPECT_TRUE(after.ended());
+  after.item(Item::of(w[3]));
+  EXPECT_EQ(after.finish(), 0);
+  EXPECT_EQ(w[2], 6);
+  EXPECT_EQ(w[3], S);
 }
 
 TEST_P(ListReadValues, RestOfRecordIsSkippedUnlessTheValueEndedIt) {
