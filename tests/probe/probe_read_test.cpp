@@ -137,6 +137,10 @@ TEST(ProbeReadUsage, BadArgumentsExitWithCode2) {
       {"(F5.1)", "r4", "0"},
       {"(F5.1)", "r4", "-3"},
       {"(F5.1)", "r4", "2x"},
+      // More than the items may take in memory.
+      {"(A)", "a65535", "2147483647"},
+      {"(F5.1)", "r4", "2000000000"},
+      {"*", "r4", "4194305"},
   };
   for (const auto& args : cases) {
     const ProcessRun run = probe_read(args, "  1.5\n");
