@@ -50,7 +50,7 @@ inline void count_value(Runtime& rt, RunState& s) {
     s.progress_count = 1;
     write_prompt(rt, texts::PROGRESS_MARK);
   }
-  s.counts[s.class_index] += 1.0f;
+  ++s.counts[s.class_index];
 }
 
 }  // namespace
@@ -59,6 +59,10 @@ void run_data_pass(Runtime& rt, RunState& s) {
   s.line_count = 0;
   s.error_count = 0;
   s.progress_count = 1;
+  count_data_lines(rt, s);
+}
+
+void count_data_lines(Runtime& rt, RunState& s) {
   const bool free_format = s.free_format();
   // No statement of the pass connects or closes a unit, so the data unit stays the same object.
   const IoUnit* data = connected_unit(rt, DATA_UNIT);
