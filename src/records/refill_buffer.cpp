@@ -64,12 +64,17 @@ std::int32_t fill_from_file(Runtime& rt, IoUnit& u) {
   // Ctrl-Z and NUL bytes that end the data of a block are not data. The file position goes back
   // to the first of them, so the next block starts there (and finds only such bytes again).
   std::int32_t n = before_trailing_run(u.buffer, raw, keep());
-  if (n == 0 && raw == size && file && run_stands_before_data(rt, u, u.buffer_position)) {
-    raw = read_into(rt, u, u.buffer, size);
-    known_data = u.data_run_end - u.buffer_position;
-    n = before_trailing_run(u.buffer, raw, keep());
+  bool positioned = false;
+  if (n == 0 && raw == size && file) {
+    if (run_stands_before_data(rt, u, u.buffer_position)) {
+      raw = read_into(rt, u, u.buffer, size);
+      known_data = u.data_run_end - u.buffer_position;
+      n = before_trailing_run(u.buffer, raw, keep());
+    } else {
+      positioned = true;  // back at the first byte of the run already
+    }
   }
-  if (n < raw && file) rt.platform().seek(u.handle, n - raw, Whence::Current);
+  if (n < raw && file && !positioned) rt.platform().seek(u.handle, n - raw, Whence::Current);
   u.buffer_position += n;
   u.next_index = 0;
   u.last_index = n - 1;

@@ -112,6 +112,16 @@ TEST_F(Backspace, OnAPipeWithinTheBufferOnly) {
   EXPECT_EQ(read(10).substr(0, 7), "line 36");
 }
 
+TEST_F(Backspace, AfterARunOfNulBytesThatEndsTheFileTheEndStays) {
+  open_data(numbered_lines(40) + std::string(3000, '\0'));
+  for (int i = 1; i <= 40; ++i) read(10);
+  std::string text;
+  EXPECT_EQ(read(10, text), STATUS_END);
+  EXPECT_EQ(unit_position(*rt, 10), 40 * 30);
+  EXPECT_EQ(backspace(), 0);
+  EXPECT_EQ(read(10, text), STATUS_END);
+}
+
 TEST_F(Backspace, ConsoleAndUnknownUnits) {
   start();
   EXPECT_EQ(backspace_statement(*rt, CONSOLE_UNIT, {true, false}), 6400);
