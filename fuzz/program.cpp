@@ -74,6 +74,7 @@ class SandboxPlatform final : public Platform {
   }
   bool is_terminal(int handle) override { return inner.is_terminal(handle); }
   int process_id() override { return inner.process_id(); }
+  bool is_regular_file(int handle) override { return inner.is_regular_file(handle); }
   const std::vector<std::string>& arguments() override { return inner.arguments(); }
   [[noreturn]] void exit(int code) override { inner.exit(code); }
 

@@ -17,12 +17,13 @@ struct HistogramRange {
   std::int32_t class_count = 0;  // 149 once the first value has been classified
 };
 
-// The count of each class, indexed 1 to 150; only 1 to the class count are used.
+// The count of each class, indexed 1 to 150; only 1 to the class count are used. Counted
+// exactly, whatever their size.
 inline constexpr std::int32_t COUNT_SLOTS = 150;
 struct ClassCounts {
-  std::array<float, COUNT_SLOTS + 1> counts{};  // index 0 unused
-  float& operator[](std::int32_t k) { return counts[static_cast<std::size_t>(k)]; }
-  float operator[](std::int32_t k) const { return counts[static_cast<std::size_t>(k)]; }
+  std::array<std::int64_t, COUNT_SLOTS + 1> counts{};  // index 0 unused
+  std::int64_t& operator[](std::int32_t k) { return counts[static_cast<std::size_t>(k)]; }
+  std::int64_t operator[](std::int32_t k) const { return counts[static_cast<std::size_t>(k)]; }
 };
 
 // What the classification keeps from one call to the next.

@@ -14,11 +14,12 @@ namespace {
 constexpr StatementChoices STATUS_AND_END{.status_wanted = true, .end_wanted = true};
 
 // Free format: the items ahead of the wanted column go to the skipped item, then the value,
-// all in one statement that may run over several lines.
+// all in one statement that may run over several lines. Once a slash or a failure has ended the
+// statement, the items left are not handed over one by one.
 inline IoStatus read_free_format(Runtime& rt, RunState& s) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
-  for (std::int32_t i = 1; i < s.column_number && !read.failed(); ++i)
-    read.item(Item::of(s.skipped_item));
+  const Item skipped = Item::of(s.skipped_item);
+  for (std::int32_t i = 1; i < s.column_number && !read.ended(); ++i) read.item(skipped);
   read.item(Item::of(s.value));
   return read.finish();
 }
@@ -47,7 +48,7 @@ inline void count_value(Runtime& rt, RunState& s) {
     s.progress_count = 1;
     write_prompt(rt, texts::PROGRESS_MARK);
   }
-  s.counts[s.class_index] += 1.0f;
+  ++s.counts[s.class_index];
 }
 
 }  // namespace
@@ -56,6 +57,10 @@ void run_data_pass(Runtime& rt, RunState& s) {
   s.line_count = 0;
   s.error_count = 0;
   s.progress_count = 1;
+  count_data_lines(rt, s);
+}
+
+void count_data_lines(Runtime& rt, RunState& s) {
   const bool free_format = s.free_format();
   // No statement of the pass connects or closes a unit, so the data unit stays the same object.
   const IoUnit* data = connected_unit(rt, DATA_UNIT);

@@ -29,6 +29,8 @@ void show_integer_needed(Runtime& rt);
 
 // Reads every data line from the start line to the end of the file, counting and classifying.
 void run_data_pass(Runtime& rt, RunState& s);
+// The pass itself, counting on from the counts the state holds (the data pass starts them).
+void count_data_lines(Runtime& rt, RunState& s);
 
 // The class table, and the totals on the console and in the ".INF" file.
 void write_reports(Runtime& rt, RunState& s);

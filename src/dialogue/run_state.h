@@ -24,8 +24,9 @@ struct RunState {
   std::int32_t column_number = 0;
   float value = 0.0f;
   float skipped_item = 0.0f;  // receives the free-format items ahead of the wanted one
-  std::int32_t line_count = 0;
-  std::int32_t error_count = 0;
+  // The data pass's counts, exact at any size.
+  std::int64_t line_count = 0;
+  std::int64_t error_count = 0;
   std::int32_t progress_count = 0;
   std::int32_t class_index = 0;
   float class_edge = 0.0f;

@@ -28,6 +28,11 @@ class ListRead : public TransferStatement {
     run([&] { read_list_directed(rt_, state_, item); });
     return *this;
   }
+  // True once no further item can change: a part failed, or a slash ended the READ and no copy
+  // of a repeat is left to assign. A caller with many items stops handing them over then.
+  bool ended() const {
+    return failed() || (state_.last_separator == '/' && state_.repeat_left == 0);
+  }
   ListRead& items(std::initializer_list<Item> items);
   IoStatus finish() {
     if (!finished_) {

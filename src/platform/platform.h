@@ -71,6 +71,10 @@ class Platform {
   virtual bool is_terminal(int handle) = 0;
   // The number of this process, which scratch file names carry.
   virtual int process_id() = 0;
+  // A regular file: a read that delivers fewer bytes than asked for has met its end, and the
+  // position can be moved back. A pipe, a FIFO or a device delivers bytes as they come, and
+  // what it delivered cannot be read again.
+  virtual bool is_regular_file(int handle) = 0;
   // The command-line arguments after the program name.
   virtual const std::vector<std::string>& arguments() = 0;
   // Ends the process with the exit code. Test platforms throw ProgramExit instead.

@@ -270,6 +270,11 @@ bool PosixPlatform::is_terminal(int handle) {
   return ::isatty(handle) == 1;
 }
 
+bool PosixPlatform::is_regular_file(int handle) {
+  struct stat info {};
+  return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 const std::vector<std::string>& PosixPlatform::arguments() {
   return arguments_;
 }

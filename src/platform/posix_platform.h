@@ -43,6 +43,7 @@ class PosixPlatform final : public Platform {
 
   bool is_terminal(int handle) override;
   int process_id() override;
+  bool is_regular_file(int handle) override;
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
 

@@ -16,6 +16,9 @@ namespace temphist::probe {
 // Exit code of a usage error (an unknown verb or TYPE, a bad COUNT or VALUE).
 inline constexpr int USAGE_ERROR = 2;
 
+// The most bytes the COUNT elements of a read may take; a larger COUNT is a usage error.
+inline constexpr std::uint64_t ITEM_BYTES_LIMIT = std::uint64_t{1} << 24;
+
 // An item TYPE of the command line: i1 i2 i4 l1 l2 l4 r4 r8 c8 c16 aN.
 struct ProbeType {
   ItemType type;

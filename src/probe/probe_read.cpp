@@ -54,6 +54,10 @@ int probe_read(Platform& platform, const std::vector<std::string>& args) {
     if (error != std::errc() || end != text.data() + text.size() || count < 1)
       return usage(platform, "COUNT must be a positive integer");
   }
+  // The items are held in memory whole, and each statement prints them all.
+  if (static_cast<std::uint64_t>(count) * type->length > ITEM_BYTES_LIMIT)
+    return usage(platform, "COUNT too large: the items may take at most " +
+                               std::to_string(ITEM_BYTES_LIMIT) + " bytes");
   if (format_text == "*") return probe_read_list(platform, *type, count);
 
   Runtime rt(platform);

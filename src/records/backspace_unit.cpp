@@ -29,12 +29,18 @@ void backspace_unit(Runtime& rt) {
   for (;;) {
     --p;
     if (p < 0) {
-      if (u.buffer_start() != 0) load_block(rt, u, 0);
+      if (u.buffer_start() != 0) {
+        if (u.stream) raise_error(ErrorNumber::BackspaceIllegalOnTerminalDevice);
+        load_block(rt, u, 0);
+      }
       u.next_index = 0;
       return;
     }
     std::int64_t start = u.buffer_start();
     if (p < start) {
+      // Subtle: a stream cannot be read again, so BACKSPACE works within the buffer; a record
+      // that began before it cannot be reached, as on a terminal, and the unit stays put.
+      if (u.stream) raise_error(ErrorNumber::BackspaceIllegalOnTerminalDevice);
       std::int64_t previous = start - u.buffer_size;
       load_block(rt, u, previous < 0 ? 0 : previous);
       start = u.buffer_start();

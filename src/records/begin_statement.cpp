@@ -36,6 +36,7 @@ void begin_write(Runtime& rt) {
       if (cut == FileError::AccessDenied) raise_error(ErrorNumber::FileReadOnly);
       if (cut == FileError::DeviceFull) raise_error(ErrorNumber::NoSpaceLeftOnDevice);
       u.set(FlagWriting);
+      u.data_run_end = 0;  // what follows the position is written anew
       std::int64_t end = platform.seek(u.handle, 0, Whence::End);
       if (end >= 0) {
         std::int64_t start = end - ahead;

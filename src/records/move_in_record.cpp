@@ -33,6 +33,10 @@ std::int32_t move_in_record(Runtime& rt, std::int32_t delta) {
   } else if (u.is_terminal()) {
     u.next_index = 0;  // a typed line cannot be read again beyond what the buffer holds
     target = start;
+  } else if (u.stream) {
+    // What a stream delivered cannot be read again: the part of the record no longer in the
+    // buffer is out of reach, and the read of it fails.
+    raise_error(ErrorNumber::FileNotOpenForReading);
   } else {
     // The part of the record held in memory does not reach back that far: read the record
     // again from the file, from the target on.

@@ -75,6 +75,7 @@ class TableFiles final : public Platform {
   FileError remove(const std::string& name) override { return inner_.remove(path_of(name)); }
   bool is_terminal(int handle) override { return inner_.is_terminal(handle); }
   int process_id() override { return inner_.process_id(); }
+  bool is_regular_file(int handle) override { return inner_.is_regular_file(handle); }
   const std::vector<std::string>& arguments() override { return no_arguments_; }
   [[noreturn]] void exit(int code) override {
     inner_.exit(code);

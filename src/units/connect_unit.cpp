@@ -153,6 +153,7 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind) {
     Opened opened = open_file(rt, p, name);
     if (opened.handle < 0) return;
     unit->handle = opened.handle;
+    unit->stream = !rt.platform().is_regular_file(opened.handle);
     if (opened.created) unit->set(FlagWriting);
     if (p.status == OpenStatus::Scratch) unit->set(FlagDeleteOnClose);
     unit->mode = p.mode;
@@ -188,6 +189,7 @@ void connect_standard_handle(Runtime& rt, std::int16_t number, int handle, std::
   if (slot == 0) return raise_error(ErrorNumber::TooManyUnitsConnected);
   auto unit = make_unit(std::string(name), UnitKind::SequentialFormatted, DEFAULT_BLOCK_SIZE);
   unit->handle = handle;
+  unit->stream = !rt.platform().is_regular_file(handle);
   // Output continues whatever the handle already holds: nothing is cut.
   if (handle != STDIN_HANDLE) unit->set(FlagWriting);
   t.slots[slot].number = number;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "units/open_parameters.h"
+#include "units/read_ahead.h"
 
 namespace temphist {
 
@@ -63,6 +64,17 @@ struct IoUnit {
   // 1 when the buffer ends with an LF that is not part of the file (added after a final line
   // without line end); file positions do not count it.
   std::int32_t added_bytes = 0;
+  // The handle is not a regular file but delivers bytes as a pipe does: a read that brings
+  // fewer bytes than asked for says nothing about the end, and what was read cannot be read
+  // again. Its refills go on filling the buffer after the bytes already there while it has room.
+  bool stream = false;
+  // Stream only: bytes read and not yet in the buffer. The last `undecided` of them are a run
+  // of Ctrl-Z and NUL bytes that is data if anything follows it and is dropped at the end.
+  ReadAhead ahead;
+  std::int64_t undecided = 0;
+  // Regular file only: Ctrl-Z and NUL bytes before this offset are data, because a long run
+  // of them was found to stand before other data.
+  std::int64_t data_run_end = 0;
 
   bool has(std::uint8_t flag) const { return (flags & flag) != 0; }
   void set(std::uint8_t flag) { flags = static_cast<std::uint8_t>(flags | flag); }

@@ -369,6 +369,9 @@ std::vector<EdgeCase> layout_answers() {
            {{52, 1}}),
       free("NegativeColumnTakesTheFirstItem", box_example, "DATA.DAT\n1\ny\n\n-3\n", "FLYKC", -3, 1,
            {{52, 1}}),
+      // The slash ends each READ at once, whatever the column: the value is never assigned.
+      free("ASlashEndsTheReadOfAFarColumnAtOnce", "1990/03/01 12.5\n1990/03/02 13.5\n",
+           "DATA.DAT\n1\ny\n\n2000000000\n", "FLYKC", 2000000000, 2, {{51, 2}}),
   };
 }
 

@@ -53,6 +53,21 @@ class FormattedReadTest : public ::testing::Test {
 
   std::int64_t position() { return unit_position(rt_, DATA); }
 
+  // Runs `check` over the data file read as a regular file, then as each pipe split of the test
+  // platform delivers it: whatever the refills look like, the results are the same.
+  template <class Check>
+  void in_every_split(std::string_view bytes, Check check) {
+    for (std::size_t split = 0; split <= PIPE_SPLITS.size(); ++split) {
+      SCOPED_TRACE(split == 0 ? std::string("regular file")
+                              : "pipe split " + std::to_string(split));
+      platform_.deliver_as_pipe(split == 0 ? std::vector<std::size_t>{} : PIPE_SPLITS[split - 1]);
+      open_data(bytes);
+      check();
+      close_unit(rt_, DATA, Disposition::Keep);
+    }
+    platform_.deliver_as_pipe({});
+  }
+
   TestPlatform platform_;
   Runtime rt_{platform_};
   std::string dir_;
@@ -84,14 +99,15 @@ class FormattedReadEdit : public FormattedReadTest,
 
 TEST_P(FormattedReadEdit, StoresTheFieldIntoTheItem) {
   const EditCase& c = GetParam();
-  open_data(c.record + "\r\n");
-  unsigned char bytes[16];
-  std::memset(bytes, SENTINEL, sizeof bytes);
-  const Item item = Item::array(bytes, c.type, 1);
+  in_every_split(c.record + "\r\n", [&] {
+    unsigned char bytes[16];
+    std::memset(bytes, SENTINEL, sizeof bytes);
+    const Item item = Item::array(bytes, c.type, 1);
 
-  EXPECT_EQ(read(c.format, item), c.status) << c.format << " on '" << c.record << "'";
-  EXPECT_EQ(bytes_of(bytes, item.length), c.bits)
-      << std::hex << c.format << " on '" << c.record << "'";
+    EXPECT_EQ(read(c.format, item), c.status) << c.format << " on '" << c.record << "'";
+    EXPECT_EQ(bytes_of(bytes, item.length), c.bits)
+        << std::hex << c.format << " on '" << c.record << "'";
+  });
 }
 
 const std::string PAD27(27, '.');
@@ -187,11 +203,12 @@ class FormattedReadText : public FormattedReadTest,
 
 TEST_P(FormattedReadText, StoresTheFieldIntoTheText) {
   const TextCase& c = GetParam();
-  open_data(std::string(c.record) + "\r\n");
-  std::string text(c.length, '#');
+  in_every_split(std::string(c.record) + "\r\n", [&] {
+    std::string text(c.length, '#');
 
-  EXPECT_EQ(read(c.format, Item::text(text.data(), text.size())), c.status) << c.format;
-  EXPECT_EQ(text, c.stored) << c.format << " on '" << c.record << "'";
+    EXPECT_EQ(read(c.format, Item::text(text.data(), text.size())), c.status) << c.format;
+    EXPECT_EQ(text, c.stored) << c.format << " on '" << c.record << "'";
+  });
 }
 
 // clang-format off
@@ -241,11 +258,12 @@ class FormattedReadTwoFields : public FormattedReadTest,
 
 TEST_P(FormattedReadTwoFields, ReadsBothFields) {
   const TwoFieldCase& c = GetParam();
-  open_data(std::string(c.record) + "\r\n");
-  float values[2] = {-1, -1};
-  EXPECT_EQ(read(c.format, Item::array(values, ItemType::Real4, 2)), 0) << c.format;
-  EXPECT_EQ(values[0], c.first) << c.format;
-  EXPECT_EQ(values[1], c.second) << c.format;
+  in_every_split(std::string(c.record) + "\r\n", [&] {
+    float values[2] = {-1, -1};
+    EXPECT_EQ(read(c.format, Item::array(values, ItemType::Real4, 2)), 0) << c.format;
+    EXPECT_EQ(values[0], c.first) << c.format;
+    EXPECT_EQ(values[1], c.second) << c.format;
+  });
 }
 
 // clang-format off
@@ -262,15 +280,16 @@ INSTANTIATE_TEST_SUITE_P(Positioning, FormattedReadTwoFields, ::testing::Values(
 // clang-format on
 
 TEST_F(FormattedReadTest, AFailedReadLeavesTheFileAfterTheCharactersTaken) {
-  open_data("abcde12.5\r\nnext\r\n");
-  float value = 0;
-  EXPECT_EQ(read("(F5.1)", Item::of(value)), 6103);
+  in_every_split("abcde12.5\r\nnext\r\n", [&] {
+    float value = 0;
+    EXPECT_EQ(read("(F5.1)", Item::of(value)), 6103);
 
-  std::string rest(9, '#');
-  EXPECT_EQ(read("(A)", Item::text(rest.data(), rest.size())), 0);
-  EXPECT_EQ(rest, "12.5     ");
-  EXPECT_EQ(read("(A)", Item::text(rest.data(), rest.size())), 0);
-  EXPECT_EQ(rest, "next     ");
+    std::string rest(9, '#');
+    EXPECT_EQ(read("(A)", Item::text(rest.data(), rest.size())), 0);
+    EXPECT_EQ(rest, "12.5     ");
+    EXPECT_EQ(read("(A)", Item::text(rest.data(), rest.size())), 0);
+    EXPECT_EQ(rest, "next     ");
+  });
 }
 
 // An INTEGER or LOGICAL item fails before any character is read; a REAL item takes its field
@@ -328,23 +347,26 @@ TEST_F(FormattedReadTest, ASkipOfAnyLengthStopsBeforeTheLineEnd) {
   for (int length = 0; length <= 24; ++length)
     for (int skip = 1; skip <= 24; ++skip)
       data += letters.substr(0, static_cast<std::size_t>(length)) + "\r\n";
-  open_data(data);
-  for (int length = 0; length <= 24; ++length) {
-    for (int skip = 1; skip <= 24; ++skip) {
-      SCOPED_TRACE(std::to_string(skip) + "X on a line of " + std::to_string(length));
-      char c = '#';
-      ASSERT_EQ(read("(" + std::to_string(skip) + "X,A1)", Item::text(&c, 1)), 0);
-      EXPECT_EQ(c, skip < length ? letters[static_cast<std::size_t>(skip)] : ' ');
+  in_every_split(data, [&] {
+    for (int length = 0; length <= 24; ++length) {
+      for (int skip = 1; skip <= 24; ++skip) {
+        SCOPED_TRACE(std::to_string(skip) + "X on a line of " + std::to_string(length));
+        char c = '#';
+        ASSERT_EQ(read("(" + std::to_string(skip) + "X,A1)", Item::text(&c, 1)), 0);
+        EXPECT_EQ(c, skip < length ? letters[static_cast<std::size_t>(skip)] : ' ');
+      }
     }
-  }
+  });
 }
 
 TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
-  open_data("  1.5");  // a last line without line end is a whole record
-  float value = 0;
-  EXPECT_EQ(read("(F5.1)", Item::of(value)), 0);
-  EXPECT_EQ(value, 1.5f);
-  EXPECT_EQ(read("(F5.1)", Item::of(value)), -1);
+  // A last line without line end is a whole record.
+  in_every_split("  1.5", [&] {
+    float value = 0;
+    EXPECT_EQ(read("(F5.1)", Item::of(value)), 0);
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_EQ(read("(F5.1)", Item::of(value)), -1);
+  });
 }
 
 // A field that straddles the end of the first 1024-byte block, read once in the ordinary way
@@ -361,6 +383,29 @@ TEST_F(FormattedReadTest, TabAwareFieldsAcrossTheBufferBoundary) {
     // The statement ended its record: the next READ takes the next line.
     EXPECT_EQ(read("(F6.0)", Item::of(values[0])), 0);
     EXPECT_EQ(values[0], 7.5f);
+    close_unit(rt_, DATA, Disposition::Keep);
+  }
+}
+
+// What a pipe delivered cannot be read again: a move to the left that reaches before the part of
+// the record still in the buffer fails with 6500, and the unit stays where the failure found it.
+TEST_F(FormattedReadTest, AMoveLeftBeyondWhatAPipeStillHoldsIs6500) {
+  const std::string line = "ABCDEFGHIJ" + std::string(1010, 'x') + "0123456789\n";
+  for (bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "pipe" : "regular file");
+    platform_.deliver_as_pipe(pipe ? PIPE_SPLITS[2] : std::vector<std::size_t>{});
+    open_data(line + "next\n");
+    std::string first(5, '#');
+    std::string second(5, '#');
+    EXPECT_EQ(
+        FormattedRead(rt_, UnitRef::of(DATA), translate_format("(T1021,A5,T1,A5)"), STATUS_AND_END)
+            .item(Item::text(first.data(), first.size()))
+            .item(Item::text(second.data(), second.size()))
+            .finish(),
+        pipe ? 6500 : 0);
+    EXPECT_EQ(first, "01234");
+    EXPECT_EQ(second, pipe ? "#####" : "ABCDE");
+    EXPECT_EQ(position(), pipe ? 1025 : 1031);
     close_unit(rt_, DATA, Disposition::Keep);
   }
 }

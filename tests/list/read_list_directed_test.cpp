@@ -24,8 +24,17 @@ constexpr std::int32_t SENTINEL = 12345;
 constexpr float FLOAT_SENTINEL = -999.0f;
 
 // Console: lines typed at a terminal; Piped: the console's standard input and output redirected,
-// as when the answers come from a script.
-enum class Source { File, Console, Piped };
+// as when the answers come from a script. The data file is also read as a pipe delivers it, in
+// each of the test platform's pipe splits; the results are those of the regular file.
+enum class Source { File, Console, Piped, FilePipedByBytes, FilePipedBySevens, FilePipedInTurn };
+
+bool is_file(Source source) {
+  return source != Source::Console && source != Source::Piped;
+}
+
+// The file sources: the regular file, then the pipe splits.
+const auto FILE_SOURCES = testing::Values(Source::File, Source::FilePipedByBytes,
+                                          Source::FilePipedBySevens, Source::FilePipedInTurn);
 
 std::string source_name(const testing::TestParamInfo<Source>& info) {
   switch (info.param) {
@@ -35,6 +44,12 @@ std::string source_name(const testing::TestParamInfo<Source>& info) {
       return "Console";
     case Source::Piped:
       return "Piped";
+    case Source::FilePipedByBytes:
+      return "FilePipedByBytes";
+    case Source::FilePipedBySevens:
+      return "FilePipedBySevens";
+    case Source::FilePipedInTurn:
+      return "FilePipedInTurn";
   }
   return "";
 }
@@ -43,7 +58,7 @@ std::string source_name(const testing::TestParamInfo<Source>& info) {
 class ListInput {
  public:
   ListInput(Source source, const std::string& bytes) : source_(source) {
-    if (source != Source::File) {
+    if (!is_file(source)) {
       platform_.set_terminal(STDIN_HANDLE, source == Source::Console);
       platform_.set_terminal(STDOUT_HANDLE, source == Source::Console);
       platform_.set_input(bytes);
@@ -54,13 +69,16 @@ class ListInput {
     dir_ = mkdtemp(dir_template);
     path_ = dir_ + "/DATA.DAT";
     std::ofstream(path_, std::ios::binary) << bytes;
+    if (source != Source::File)
+      platform_.deliver_as_pipe(PIPE_SPLITS[static_cast<std::size_t>(source) -
+                                            static_cast<std::size_t>(Source::FilePipedByBytes)]);
     rt_ = std::make_unique<Runtime>(platform_);
     EXPECT_EQ(
         open_statement(*rt_, DATA, {.status_wanted = true}, path_, {OpenSpecifier::status("OLD")}),
         0);
   }
   ~ListInput() {
-    if (source_ == Source::File) {
+    if (is_file(source_)) {
       close_all_units(*rt_);
       ::unlink(path_.c_str());
       ::rmdir(dir_.c_str());
@@ -68,7 +86,7 @@ class ListInput {
   }
 
   Runtime& rt() { return *rt_; }
-  UnitRef unit() const { return source_ == Source::File ? UnitRef::of(DATA) : UnitRef::console(); }
+  UnitRef unit() const { return is_file(source_) ? UnitRef::of(DATA) : UnitRef::console(); }
   // A READ with a status and the end of file wanted.
   ListRead read() { return ListRead(*rt_, unit(), {.status_wanted = true, .end_wanted = true}); }
 
@@ -96,7 +114,9 @@ IoStatus read_fifth(ListInput& in, float& value) {
 
 class ListReadSources : public testing::TestWithParam<Source> {};
 INSTANTIATE_TEST_SUITE_P(AllSources, ListReadSources,
-                         testing::Values(Source::File, Source::Console, Source::Piped),
+                         testing::Values(Source::File, Source::Console, Source::Piped,
+                                         Source::FilePipedByBytes, Source::FilePipedBySevens,
+                                         Source::FilePipedInTurn),
                          source_name);
 
 struct AnswerRow {
@@ -138,7 +158,7 @@ TEST_P(ListReadSources, IntegerAnswers) {
     if (empty) continue;
     std::int32_t next = SENTINEL;
     EXPECT_EQ(read_integer(in, next), 0);
-    EXPECT_EQ(next, GetParam() == Source::File ? row.next_on_file : 42);
+    EXPECT_EQ(next, is_file(GetParam()) ? row.next_on_file : 42);
   }
 }
 
@@ -191,7 +211,7 @@ TEST_P(ListReadSources, FreeFormatDataLines) {
     EXPECT_EQ(value, row.value);
     float next = FLOAT_SENTINEL;
     IoStatus next_status = read_fifth(in, next);
-    float expected = GetParam() == Source::File ? row.next_on_file : row.next_on_console;
+    float expected = is_file(GetParam()) ? row.next_on_file : row.next_on_console;
     EXPECT_EQ(next_status, expected == FLOAT_SENTINEL ? -1 : 0);
     EXPECT_EQ(next, expected);
   }
@@ -205,6 +225,9 @@ TEST_P(ListReadSources, LastLineWithoutLineEnd) {
   EXPECT_EQ(read_fifth(in, value), -1);
 }
 
+class ListReadValues : public testing::TestWithParam<Source> {};
+INSTANTIATE_TEST_SUITE_P(FileSources, ListReadValues, FILE_SOURCES, source_name);
+
 // Five INTEGER elements prefilled with a sentinel; S marks an element left unchanged.
 constexpr std::int32_t S = SENTINEL;
 struct ArrayRow {
@@ -213,7 +236,7 @@ struct ArrayRow {
   IoStatus status = 0;
 };
 
-TEST(ListReadValues, SeparatorsNullsAndRepeats) {
+TEST_P(ListReadValues, SeparatorsNullsAndRepeats) {
   const ArrayRow rows[] = {
       {"1 2 3 4 5", {1, 2, 3, 4, 5}},
       {",,3,,5", {S, S, 3, S, 5}},
@@ -247,7 +270,7 @@ TEST(ListReadValues, SeparatorsNullsAndRepeats) {
   };
   for (const ArrayRow& row : rows) {
     SCOPED_TRACE(row.input);
-    ListInput in(Source::File, std::string(row.input) + "\r\n");
+    ListInput in(GetParam(), std::string(row.input) + "\r\n");
     std::array<std::int32_t, 5> values;
     values.fill(SENTINEL);
     EXPECT_EQ(in.read().item(Item::array(values.data(), ItemType::Integer4, 5)).finish(),
@@ -256,8 +279,8 @@ TEST(ListReadValues, SeparatorsNullsAndRepeats) {
   }
 }
 
-TEST(ListReadValues, RepeatAndSlashNeverReachTheNextStatement) {
-  ListInput in(Source::File, "7*9\r\n1 2 /\r\n3 4\r\n");
+TEST_P(ListReadValues, RepeatAndSlashNeverReachTheNextStatement) {
+  ListInput in(GetParam(), "7*9\r\n1 2 /\r\n3 4\r\n");
   std::int32_t a = S, b = S;
   EXPECT_EQ(in.read().items({Item::of(a), Item::of(b)}).finish(), 0);
   EXPECT_EQ(a, 9);
@@ -275,8 +298,8 @@ TEST(ListReadValues, RepeatAndSlashNeverReachTheNextStatement) {
   EXPECT_EQ(b, 4);
 }
 
-TEST(ListReadValues, ContinuationCallsShareTheRepeatAndTheSlash) {
-  ListInput in(Source::File, "2*6 4 / 5\r\n");
+TEST_P(ListReadValues, ContinuationCallsShareTheRepeatAndTheSlash) {
+  ListInput in(GetParam(), "2*6 4 / 5\r\n");
   std::int32_t v[4] = {S, S, S, S};
   ListRead read = in.read();
   for (std::int32_t& element : v) read.item(Item::of(element));
@@ -285,12 +308,25 @@ TEST(ListReadValues, ContinuationCallsShareTheRepeatAndTheSlash) {
   EXPECT_EQ(v[1], 6);
   EXPECT_EQ(v[2], 4);
   EXPECT_EQ(v[3], S);
+
+  // A slash right after a repeat ends the statement once the copies are used up.
+  ListInput slash(GetParam(), "3*6/ 9\r\n");
+  std::int32_t w[4] = {S, S, S, S};
+  ListRead after = slash.read();
+  after.item(Item::of(w[0]));
+  EXPECT_FALSE(after.ended());
+  after.item(Item::of(w[1])).item(Item::of(w[2]));
+  EXPECT_TRUE(after.ended());
+  after.item(Item::of(w[3]));
+  EXPECT_EQ(after.finish(), 0);
+  EXPECT_EQ(w[2], 6);
+  EXPECT_EQ(w[3], S);
 }
 
-TEST(ListReadValues, RestOfRecordIsSkippedUnlessTheValueEndedIt) {
+TEST_P(ListReadValues, RestOfRecordIsSkippedUnlessTheValueEndedIt) {
   // A value ended by a blank after empty lines: the record ends skipped before it do not count,
   // so the rest of its line ("6") is skipped at the end of the statement.
-  ListInput in(Source::File, "\r\n\r\n5 6\r\n7\r\n8\r\n");
+  ListInput in(GetParam(), "\r\n\r\n5 6\r\n7\r\n8\r\n");
   std::int32_t value = S;
   EXPECT_EQ(read_integer(in, value), 0);
   EXPECT_EQ(value, 5);
@@ -301,14 +337,14 @@ TEST(ListReadValues, RestOfRecordIsSkippedUnlessTheValueEndedIt) {
   EXPECT_EQ(value, 8);
   // The first value ended its record, the second is ended by a comma: the rest of the second
   // record ("3") is skipped.
-  ListInput two(Source::File, "1\r\n2,3\r\n4\r\n");
+  ListInput two(GetParam(), "1\r\n2,3\r\n4\r\n");
   std::int32_t a = S, b = S;
   EXPECT_EQ(two.read().items({Item::of(a), Item::of(b)}).finish(), 0);
   EXPECT_EQ(read_integer(two, value), 0);
   EXPECT_EQ(value, 4);
 }
 
-TEST(ListReadValues, ConsoleReadAlwaysEndsItsRecord) {
+TEST(ListReadConsole, ReadAlwaysEndsItsRecord) {
   ListInput in(Source::Console, "\r\n5 6\r\n7\r\n");
   std::int32_t value = S;
   EXPECT_EQ(read_integer(in, value), 0);
@@ -317,8 +353,8 @@ TEST(ListReadValues, ConsoleReadAlwaysEndsItsRecord) {
   EXPECT_EQ(value, 7);
 }
 
-TEST(ListReadValues, ReadWithoutItemsSkipsOneRecord) {
-  ListInput in(Source::File, "1 2\r\n3\r\n");
+TEST_P(ListReadValues, ReadWithoutItemsSkipsOneRecord) {
+  ListInput in(GetParam(), "1 2\r\n3\r\n");
   EXPECT_EQ(in.read().finish(), 0);
   std::int32_t value = S;
   EXPECT_EQ(read_integer(in, value), 0);
@@ -333,7 +369,7 @@ std::uint64_t bits_of(T value) {
     return std::bit_cast<std::uint64_t>(value);
 }
 
-TEST(ListReadValues, RealsMeanWhatTheySay) {
+TEST_P(ListReadValues, RealsMeanWhatTheySay) {
   const struct {
     const char* text;
     float value;
@@ -353,19 +389,19 @@ TEST(ListReadValues, RealsMeanWhatTheySay) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
-    ListInput in(Source::File, std::string(row.text) + "\r\n");
+    ListInput in(GetParam(), std::string(row.text) + "\r\n");
     float value = FLOAT_SENTINEL;
     EXPECT_EQ(in.read().item(Item::of(value)).finish(), row.status);
     EXPECT_EQ(bits_of(value), bits_of(row.value));
   }
-  ListInput in(Source::File, "0.1 1E39\r\n");
+  ListInput in(GetParam(), "0.1 1E39\r\n");
   double wide = 0;
   EXPECT_EQ(in.read().item(Item::array(&wide, ItemType::Real8, 1)).finish(), 0);
   EXPECT_EQ(bits_of(wide), bits_of(0.1));
 }
 
-TEST(ListReadValues, IntegerStoreRules) {
-  ListInput in(Source::File, "127 -128 32767 128 40000\r\n");
+TEST_P(ListReadValues, IntegerStoreRules) {
+  ListInput in(GetParam(), "127 -128 32767 128 40000\r\n");
   std::int8_t small[2] = {0, 0};
   std::int16_t mid = 0;
   EXPECT_EQ(in.read().items({Item::array(small, ItemType::Integer1, 2), Item::of(mid)}).finish(),
@@ -373,14 +409,14 @@ TEST(ListReadValues, IntegerStoreRules) {
   EXPECT_EQ(small[0], 127);
   EXPECT_EQ(small[1], -128);
   EXPECT_EQ(mid, 32767);
-  ListInput over(Source::File, "128\r\n40000\r\n");
+  ListInput over(GetParam(), "128\r\n40000\r\n");
   EXPECT_EQ(over.read().item(Item::array(small, ItemType::Integer1, 1)).finish(), 6100);
   EXPECT_EQ(over.read().item(Item::of(mid)).finish(), 6100);
   EXPECT_EQ(small[0], 127);
   EXPECT_EQ(mid, 32767);
 }
 
-TEST(ListReadValues, QuotedStrings) {
+TEST_P(ListReadValues, QuotedStrings) {
   const struct {
     const char* input;
     const char* stored;
@@ -400,18 +436,18 @@ TEST(ListReadValues, QuotedStrings) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
-    ListInput in(Source::File, std::string(row.input) + "\r\n");
+    ListInput in(GetParam(), std::string(row.input) + "\r\n");
     FixedText<8> text("########");
     EXPECT_EQ(in.read().item(text.item()).finish(), row.status);
     EXPECT_EQ(text.view(), row.stored);
   }
 }
 
-TEST(ListReadValues, StringEndsAtTheCharacterAfterItsApostrophe) {
+TEST_P(ListReadValues, StringEndsAtTheCharacterAfterItsApostrophe) {
   // ‹'ab' 'cd'›, ‹'ab','cd'›, and a comma after the blank that ended a string belongs to it.
   for (const char* input : {"'ab' 'cd'", "'ab','cd'", "'ab' , 'cd'"}) {
     SCOPED_TRACE(input);
-    ListInput in(Source::File, std::string(input) + "\r\nnext\r\n");
+    ListInput in(GetParam(), std::string(input) + "\r\nnext\r\n");
     FixedText<2> a("##"), b("##");
     EXPECT_EQ(in.read().items({a.item(), b.item()}).finish(), 0);
     EXPECT_EQ(a.view(), "ab");
@@ -420,7 +456,7 @@ TEST(ListReadValues, StringEndsAtTheCharacterAfterItsApostrophe) {
   // A string that ends its line leaves the line end to end the record: the CR after it is
   // taken, an LF is given back.
   for (const char* input : {"'ab'\r\n'cd'\r\n", "'ab'\n'cd'\n"}) {
-    ListInput in(Source::File, input);
+    ListInput in(GetParam(), input);
     FixedText<2> a("##"), b("##");
     EXPECT_EQ(in.read().item(a.item()).finish(), 0);
     EXPECT_EQ(in.read().item(b.item()).finish(), 0);
@@ -428,7 +464,7 @@ TEST(ListReadValues, StringEndsAtTheCharacterAfterItsApostrophe) {
   }
 }
 
-TEST(ListReadValues, Complex) {
+TEST_P(ListReadValues, Complex) {
   const struct {
     const char* input;
     float re, im;
@@ -446,19 +482,19 @@ TEST(ListReadValues, Complex) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
-    ListInput in(Source::File, std::string(row.input) + "\r\n");
+    ListInput in(GetParam(), std::string(row.input) + "\r\n");
     float c[2] = {7.0f, 7.0f};
     EXPECT_EQ(in.read().item(Item::array(c, ItemType::Complex8, 1)).finish(), row.status);
     EXPECT_EQ(c[0], row.re);
     EXPECT_EQ(c[1], row.im);
   }
   // A closing parenthesis ends the value as a blank would: the comma after it makes no null.
-  ListInput pair(Source::File, "(1,2) ,(3,4)\r\n");
+  ListInput pair(GetParam(), "(1,2) ,(3,4)\r\n");
   float two[4] = {};
   EXPECT_EQ(pair.read().item(Item::array(two, ItemType::Complex8, 2)).finish(), 0);
   EXPECT_EQ(two[2], 3.0f);
   EXPECT_EQ(two[3], 4.0f);
-  ListInput in(Source::File, "2*(1.25D1,-0.1)\r\n");
+  ListInput in(GetParam(), "2*(1.25D1,-0.1)\r\n");
   double c[4] = {};
   EXPECT_EQ(in.read().item(Item::array(c, ItemType::Complex16, 2)).finish(), 0);
   EXPECT_EQ(c[0], 12.5);
@@ -467,7 +503,7 @@ TEST(ListReadValues, Complex) {
   EXPECT_EQ(c[3], -0.1);
 }
 
-TEST(ListReadValues, LogicalSetsTheFirstByte) {
+TEST_P(ListReadValues, LogicalSetsTheFirstByte) {
   const struct {
     const char* input;
     std::uint8_t first;
@@ -478,7 +514,7 @@ TEST(ListReadValues, LogicalSetsTheFirstByte) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
-    ListInput in(Source::File, std::string(row.input) + "\r\n");
+    ListInput in(GetParam(), std::string(row.input) + "\r\n");
     std::uint8_t bytes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
     EXPECT_EQ(in.read().item(Item::array(bytes, ItemType::Logical4, 1)).finish(), row.status);
     EXPECT_EQ(bytes[0], row.first);
@@ -487,12 +523,12 @@ TEST(ListReadValues, LogicalSetsTheFirstByte) {
   }
 }
 
-TEST(ListReadValues, ValueLongerThanTheBufferFailsAsItsKind) {
+TEST_P(ListReadValues, ValueLongerThanTheBufferFailsAsItsKind) {
   // The whole value is passed over, so the next READ starts after its separator.
   std::string digits(300, '1');
   std::string text = "'" + std::string(300, 'x') + "'";
   std::string reals = "1." + std::string(300, '5');
-  ListInput in(Source::File,
+  ListInput in(GetParam(),
                digits + " 5\r\n" + text + " 6\r\n" + reals + " 7\r\n(1," + reals + ") 8\r\n");
   std::int32_t value = S;
   EXPECT_EQ(in.read().item(Item::of(value)).finish(), 6101);
@@ -512,14 +548,14 @@ TEST(ListReadValues, ValueLongerThanTheBufferFailsAsItsKind) {
   EXPECT_EQ(value, 8);
 }
 
-TEST(ListReadValues, ValueBufferHoldsExactlyTwoHundredFiftyFiveCharacters) {
+TEST_P(ListReadValues, ValueBufferHoldsExactlyTwoHundredFiftyFiveCharacters) {
   // 254 zeros and a one is the integer 1; one zero more no longer fits. Each value stands whole
   // inside the file's first block, ended by a blank, a comma and a line end in turn.
   const std::string fits = std::string(254, '0') + "1";
   const std::string too_long = "0" + fits;
   for (const char* end : {" ", ",", "\r\n"}) {
     SCOPED_TRACE(testing::Message() << "ended by " << static_cast<int>(end[0]));
-    ListInput in(Source::File, fits + end + too_long + end + "7\r\n");
+    ListInput in(GetParam(), fits + end + too_long + end + "7\r\n");
     std::int32_t a = S, b = S;
     EXPECT_EQ(in.read().item(Item::of(a)).item(Item::of(b)).finish(), 6101);
     EXPECT_EQ(a, 1);
@@ -530,7 +566,7 @@ TEST(ListReadValues, ValueBufferHoldsExactlyTwoHundredFiftyFiveCharacters) {
   }
 }
 
-TEST(ListReadValues, ValueAcrossBufferRefills) {
+TEST_P(ListReadValues, ValueAcrossBufferRefills) {
   // Values cut by the 1024-byte blocks of the file read as whole values.
   std::string data;
   std::int32_t expected_sum = 0;
@@ -538,7 +574,7 @@ TEST(ListReadValues, ValueAcrossBufferRefills) {
     data += std::to_string(1000 + i) + (i % 7 == 6 ? "\r\n" : " ");
     expected_sum += 1000 + i;
   }
-  ListInput in(Source::File, data + "\r\n");
+  ListInput in(GetParam(), data + "\r\n");
   std::array<std::int32_t, 600> values{};
   EXPECT_EQ(in.read().item(Item::array(values.data(), ItemType::Integer4, 600)).finish(), 0);
   std::int32_t sum = 0;
@@ -547,7 +583,7 @@ TEST(ListReadValues, ValueAcrossBufferRefills) {
   EXPECT_EQ(values[599], 1599);
 }
 
-TEST(ListReadValues, InternalFileIsRefused) {
+TEST(ListReadInternal, IsRefused) {
   TestPlatform platform;
   Runtime rt(platform);
   char text[4] = {'1', '2', ' ', ' '};

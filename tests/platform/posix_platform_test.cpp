@@ -110,6 +110,24 @@ TEST_F(PosixPlatformTest, SeekAndTruncateHere) {
   platform_.close(handle);
 }
 
+TEST_F(PosixPlatformTest, OnlyARegularFileIsRegular) {
+  const int handle = create_with("R.DAT", "x\n");
+  EXPECT_TRUE(platform_.is_regular_file(handle));
+  platform_.close(handle);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_FALSE(platform_.is_regular_file(ends[0]));
+  ::close(ends[0]);
+  ::close(ends[1]);
+  ASSERT_EQ(::mkfifo(path("F").c_str(), 0600), 0);
+  const int fifo = ::open(path("F").c_str(), O_RDWR);
+  EXPECT_FALSE(platform_.is_regular_file(fifo));
+  ::close(fifo);
+  const int null = ::open("/dev/null", O_RDONLY);
+  EXPECT_FALSE(platform_.is_regular_file(null));
+  ::close(null);
+}
+
 // The same script of lines, with and without line ends, read from a pipe and from a file.
 TEST_F(PosixPlatformTest, ReadLineTakesOneLineAndNothingMore) {
   const std::string script = "DATA.DAT\nabc\r\n\n3\nlast";

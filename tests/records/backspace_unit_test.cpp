@@ -91,6 +91,37 @@ TEST_F(Backspace, AfterTheEndOfFileOnlyTheEndStateGoes) {
   EXPECT_EQ(read(10), "one");
 }
 
+// What a pipe delivered cannot be read again: BACKSPACE works within what the buffer still
+// holds, and a record that began before it is out of reach: 6400, and the unit stays put.
+TEST_F(Backspace, OnAPipeWithinTheBufferOnly) {
+  platform.deliver_as_pipe(PIPE_SPLITS[2]);
+  open_data(numbered_lines(80));
+  for (int i = 1; i <= 34; ++i) {
+    SCOPED_TRACE(i);
+    std::string line = read(10);
+    ASSERT_EQ(backspace(), 0);
+    ASSERT_EQ(unit_position(*rt, 10), (i - 1) * 30);
+    ASSERT_EQ(read(10), line);
+  }
+  // Line 35 begins in the first 1024 bytes and ends in the next ones.
+  EXPECT_EQ(read(10).substr(0, 7), "line 35");
+  EXPECT_EQ(backspace(), 6400);
+  EXPECT_EQ(unit_position(*rt, 10), 35 * 30);
+  EXPECT_EQ(read(10).substr(0, 7), "line 36");
+  EXPECT_EQ(backspace(), 0);
+  EXPECT_EQ(read(10).substr(0, 7), "line 36");
+}
+
+TEST_F(Backspace, AfterARunOfNulBytesThatEndsTheFileTheEndStays) {
+  open_data(numbered_lines(40) + std::string(3000, '\0'));
+  for (int i = 1; i <= 40; ++i) read(10);
+  std::string text;
+  EXPECT_EQ(read(10, text), STATUS_END);
+  EXPECT_EQ(unit_position(*rt, 10), 40 * 30);
+  EXPECT_EQ(backspace(), 0);
+  EXPECT_EQ(read(10, text), STATUS_END);
+}
+
 TEST_F(Backspace, ConsoleAndUnknownUnits) {
   start();
   EXPECT_EQ(backspace_statement(*rt, CONSOLE_UNIT, {true, false}), 6400);

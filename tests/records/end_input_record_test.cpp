@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/runtime_fixture.h"
 
@@ -32,6 +33,18 @@ class EndInputRecord : public RuntimeTest {
     start();
     ASSERT_EQ(open(10, dir.file("DATA.DAT"), "OLD"), 0);
   }
+  // Runs `check` over the file read as a regular file, then as each pipe split delivers it.
+  template <class Check>
+  void in_every_split(Check check) {
+    for (std::size_t split = 0; split <= PIPE_SPLITS.size(); ++split) {
+      SCOPED_TRACE(split == 0 ? std::string("regular file")
+                              : "pipe split " + std::to_string(split));
+      platform.deliver_as_pipe(split == 0 ? std::vector<std::size_t>{} : PIPE_SPLITS[split - 1]);
+      check();
+      close_all_units(*rt);
+    }
+    platform.deliver_as_pipe({});
+  }
   std::string take_and_end(int count) {
     std::string taken;
     IoStatus status = TakeAndEnd(*rt).run_on(10, count, taken);
@@ -42,40 +55,46 @@ class EndInputRecord : public RuntimeTest {
 TEST_F(EndInputRecord, TheNextRecordStartsAfterTheLineEndWhereverItLies) {
   // The record "a" followed by 0 to 7 further characters and CR LF, placed so that its LF falls
   // on each byte around the end of the first 1024-byte block.
-  for (int rest = 0; rest <= 7; ++rest) {
-    for (int lf_at = 1016; lf_at <= 1032; ++lf_at) {
-      SCOPED_TRACE(::testing::Message()
-                   << rest << " characters after the one taken, LF at " << lf_at);
-      const int record_length = 1 + rest;
-      const int filler_length =
-          lf_at - record_length - 1 - 2;  // its own CR LF, then the record's CR
-      const std::string record = "a" + std::string(static_cast<std::size_t>(rest), 'b');
-      open_data(std::string(static_cast<std::size_t>(filler_length), 'f') + "\r\n" + record +
-                "\r\nnext\r\n");
-      EXPECT_EQ(read(10).size(), static_cast<std::size_t>(filler_length));
-      EXPECT_EQ(take_and_end(1), "a");
-      EXPECT_EQ(unit_position(*rt, 10), lf_at + 1);
-      EXPECT_EQ(read(10), "next");
-      close_all_units(*rt);
+  in_every_split([&] {
+    for (int rest = 0; rest <= 7; ++rest) {
+      for (int lf_at = 1016; lf_at <= 1032; ++lf_at) {
+        SCOPED_TRACE(::testing::Message()
+                     << rest << " characters after the one taken, LF at " << lf_at);
+        const int record_length = 1 + rest;
+        const int filler_length =
+            lf_at - record_length - 1 - 2;  // its own CR LF, then the record's CR
+        const std::string record = "a" + std::string(static_cast<std::size_t>(rest), 'b');
+        open_data(std::string(static_cast<std::size_t>(filler_length), 'f') + "\r\n" + record +
+                  "\r\nnext\r\n");
+        EXPECT_EQ(read(10).size(), static_cast<std::size_t>(filler_length));
+        EXPECT_EQ(take_and_end(1), "a");
+        EXPECT_EQ(unit_position(*rt, 10), lf_at + 1);
+        EXPECT_EQ(read(10), "next");
+        close_all_units(*rt);
+      }
     }
-  }
+  });
 }
 
 TEST_F(EndInputRecord, LinesEndedByCrAloneGoWithTheRecordUpToTheNextLf) {
-  open_data("a1\rb2\rc3\nnext\n\rlast\r\n");
-  EXPECT_EQ(take_and_end(1), "a");
-  EXPECT_EQ(read(10), "next");
-  // An empty record: its CR is the first character after the LF that ended "next".
-  EXPECT_EQ(take_and_end(0), "");
-  EXPECT_EQ(read(10), "<status -1>");
+  in_every_split([&] {
+    open_data("a1\rb2\rc3\nnext\n\rlast\r\n");
+    EXPECT_EQ(take_and_end(1), "a");
+    EXPECT_EQ(read(10), "next");
+    // An empty record: its CR is the first character after the LF that ended "next".
+    EXPECT_EQ(take_and_end(0), "");
+    EXPECT_EQ(read(10), "<status -1>");
+  });
 }
 
 TEST_F(EndInputRecord, ALastLineWithoutLineEndEndsWithTheFile) {
-  open_data("one\r\nlast");
-  EXPECT_EQ(take_and_end(1), "o");
-  EXPECT_EQ(take_and_end(2), "la");
-  EXPECT_EQ(unit_position(*rt, 10), 9);
-  EXPECT_EQ(take_and_end(0), "<status -1>");
+  in_every_split([&] {
+    open_data("one\r\nlast");
+    EXPECT_EQ(take_and_end(1), "o");
+    EXPECT_EQ(take_and_end(2), "la");
+    EXPECT_EQ(unit_position(*rt, 10), 9);
+    EXPECT_EQ(take_and_end(0), "<status -1>");
+  });
 }
 
 }  // namespace

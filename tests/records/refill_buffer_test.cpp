@@ -10,9 +10,12 @@ namespace temphist::testing {
 namespace {
 
 struct FileSession : RuntimeSession {
-  // All records of a file, then the status of the read that ends them.
-  std::vector<std::string> records_of(const std::string& bytes, IoStatus* last = nullptr) {
+  // All records of a file, then the status of the read that ends them. With `pipe_sizes`, the
+  // file is delivered as a pipe delivers it.
+  std::vector<std::string> records_of(const std::string& bytes, IoStatus* last = nullptr,
+                                      std::vector<std::size_t> pipe_sizes = {}) {
     create_file(dir.file("DATA.DAT"), bytes);
+    platform.deliver_as_pipe(std::move(pipe_sizes));
     start();
     EXPECT_EQ(open(10, dir.file("DATA.DAT"), "OLD"), 0);
     std::vector<std::string> records;
@@ -30,6 +33,19 @@ struct FileSession : RuntimeSession {
 };
 
 class FileRecords : public ::testing::Test, public FileSession {};
+
+// The records of the file read as a regular file and as every pipe split delivers it.
+void expect_records_everywhere(const std::string& bytes, const std::vector<std::string>& records) {
+  for (std::size_t split = 0; split <= PIPE_SPLITS.size(); ++split) {
+    SCOPED_TRACE(split == 0 ? std::string("regular file") : "pipe split " + std::to_string(split));
+    FileSession fresh;
+    IoStatus last = 0;
+    EXPECT_EQ(fresh.records_of(bytes, &last,
+                               split == 0 ? std::vector<std::size_t>{} : PIPE_SPLITS[split - 1]),
+              records);
+    EXPECT_EQ(last, STATUS_END);
+  }
+}
 
 struct LineEndCase {
   const char* name;
@@ -55,10 +71,7 @@ TEST_F(FileRecords, LineEndsOfEveryKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FileSession fresh;
-    IoStatus last = 0;
-    EXPECT_EQ(fresh.records_of(c.bytes, &last), c.records);
-    EXPECT_EQ(last, STATUS_END);
+    expect_records_everywhere(c.bytes, c.records);
   }
 }
 
@@ -66,10 +79,7 @@ TEST_F(FileRecords, LastLineWithoutLineEndAtEveryBlockBoundary) {
   for (std::size_t length : {1022u, 1023u, 1024u, 1025u, 2047u, 2048u, 2049u}) {
     SCOPED_TRACE(length);
     std::string line(length - 2, 'x');
-    FileSession fresh;
-    IoStatus last = 0;
-    EXPECT_EQ(fresh.records_of("a\n" + line, &last), (std::vector<std::string>{"a", line}));
-    EXPECT_EQ(last, STATUS_END);
+    expect_records_everywhere("a\n" + line, {"a", line});
   }
 }
 
@@ -78,6 +88,28 @@ TEST_F(FileRecords, CtrlZEndingAFullBlockInsideTheFileDoesNotSplitTheLine) {
   std::string first(1023, 'a');
   std::string bytes = first + "\x1a" + "bc\nnext\n";
   EXPECT_EQ(records_of(bytes), (std::vector<std::string>{first + "\x1a" + "bc", "next"}));
+}
+
+// A run of Ctrl-Z and NUL bytes is data when other data follows it, however long it is and
+// wherever the blocks or the reads of a pipe cut it; only a run that ends the file is dropped.
+TEST_F(FileRecords, CtrlZAndNulRunsBeforeOtherDataAreData) {
+  const std::string nuls(1024, '\0');
+  std::string mixed;
+  for (int i = 0; i < 3000; ++i) mixed += i % 3 == 0 ? '\x1a' : '\0';
+  const std::string a1001(1001, 'A');
+  const std::string z23(23, '\x1a');
+  const LineEndCase cases[] = {
+      {"a whole block of NUL bytes between lines", "a\n" + nuls + "\nb\n", {"a", nuls, "b"}},
+      {"a block of NUL bytes at the start", nuls + "x\ny\n", {nuls + "x", "y"}},
+      {"a long mixed run inside a line", "a\n" + mixed + "b\n", {"a", mixed + "b"}},
+      {"a run across the end of the first block", a1001 + z23 + "B\nC\n", {a1001 + z23 + "B", "C"}},
+      {"a long run at the end is dropped", "a\n" + mixed, {"a"}},
+      {"a long run after a last line without end", "a\nb" + nuls + nuls, {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_records_everywhere(c.bytes, c.records);
+  }
 }
 
 TEST_F(FileRecords, LinesLongerThanTheBufferAndThanSixteenBits) {

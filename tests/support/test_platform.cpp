@@ -35,6 +35,17 @@ void TestPlatform::device_full_after(std::int64_t bytes) {
   write_room_ = std::max<std::int64_t>(bytes, 0);
 }
 
+void TestPlatform::deliver_as_pipe(std::vector<std::size_t> sizes) {
+  pipe_sizes_ = std::move(sizes);
+  next_pipe_size_ = 0;
+}
+
+std::size_t TestPlatform::read_limit(std::size_t count) {
+  if (pipe_sizes_.empty()) return count;
+  const std::size_t size = pipe_sizes_[next_pipe_size_++ % pipe_sizes_.size()];
+  return std::min(count, std::max<std::size_t>(size, 1));
+}
+
 OpenResult TestPlatform::fault_for(const std::string& name) const {
   for (const auto& [faulted, cause] : open_faults_) {
     if (faulted.empty() || faulted == name) return {-1, cause};
@@ -66,11 +77,11 @@ bool TestPlatform::exists(const std::string& name) {
 TransferResult TestPlatform::read(int handle, void* buffer, std::size_t count) {
   if (!is_device(handle)) {
     if (refuse_reads_) return {-1, FileError::Other};
-    return files_.read(handle, buffer, count);
+    return files_.read(handle, buffer, read_limit(count));
   }
   Script& script = input_[handle];
   if (!script.present) return {-1, FileError::Other};
-  const std::size_t n = std::min(count, script.bytes.size() - script.at);
+  const std::size_t n = std::min(read_limit(count), script.bytes.size() - script.at);
   std::memcpy(buffer, script.bytes.data() + script.at, n);
   script.at += n;
   return {static_cast<long>(n), FileError::None};
@@ -107,7 +118,7 @@ TransferResult TestPlatform::write(int handle, const void* data, std::size_t cou
 }
 
 std::int64_t TestPlatform::seek(int handle, std::int64_t offset, Whence whence) {
-  if (is_device(handle)) return -1;
+  if (is_device(handle) || !pipe_sizes_.empty()) return -1;
   return files_.seek(handle, offset, whence);
 }
 
@@ -135,6 +146,12 @@ bool TestPlatform::is_terminal(int handle) {
 
 int TestPlatform::process_id() {
   return files_.process_id();
+}
+
+bool TestPlatform::is_regular_file(int handle) {
+  if (!pipe_sizes_.empty()) return false;
+  // A script is read as a file is: all that is asked for, as long as it lasts.
+  return is_device(handle) ? input_[handle].present : files_.is_regular_file(handle);
 }
 
 const std::vector<std::string>& TestPlatform::arguments() {

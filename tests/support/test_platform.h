@@ -14,6 +14,10 @@
 
 namespace temphist {
 
+// The ways the pipe mode delivers a file that the input tests run again under: a byte a read,
+// so that a read ends after every byte, seven bytes a read, and reads of 1 to 7 bytes in turn.
+inline const std::vector<std::vector<std::size_t>> PIPE_SPLITS = {{1}, {7}, {1, 2, 3, 4, 5, 6, 7}};
+
 class TestPlatform final : public Platform {
  public:
   TestPlatform();
@@ -45,6 +49,10 @@ class TestPlatform final : public Platform {
   void fail_truncate(FileError cause) { truncate_fault_ = cause; }
   // remove fails with `cause`, leaving the file (None: works again).
   void fail_removes(FileError cause) { remove_fault_ = cause; }
+  // Files and the scripted devices deliver their bytes as a pipe does: each read gives at most
+  // the next of `sizes` bytes (taken in turn, round and round), no handle is a regular file and
+  // the position of a file cannot be moved. An empty list ends the mode.
+  void deliver_as_pipe(std::vector<std::size_t> sizes);
 
   // The code given to exit(), if it was called.
   std::optional<int> exit_code() const { return exit_code_; }
@@ -65,6 +73,7 @@ class TestPlatform final : public Platform {
 
   bool is_terminal(int handle) override;
   int process_id() override;
+  bool is_regular_file(int handle) override;
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
 
@@ -79,6 +88,8 @@ class TestPlatform final : public Platform {
   static bool is_device(int handle) { return handle >= 0 && handle < DEVICE_COUNT; }
   OpenResult fault_for(const std::string& name) const;
   OpenResult track(OpenResult opened);
+  // The most a read may deliver: the count asked for, cut to the next pipe size.
+  std::size_t read_limit(std::size_t count);
 
   PosixPlatform files_;
   std::array<Script, DEVICE_COUNT> input_{};
@@ -91,6 +102,8 @@ class TestPlatform final : public Platform {
   std::array<bool, 3> denied_{};
   FileError truncate_fault_ = FileError::None;
   FileError remove_fault_ = FileError::None;
+  std::vector<std::size_t> pipe_sizes_;
+  std::size_t next_pipe_size_ = 0;
   std::optional<int> exit_code_;
   std::set<int> open_files_;
 };

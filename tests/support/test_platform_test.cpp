@@ -154,6 +154,30 @@ TEST_F(TestPlatformTest, RefusedReadsAndFailedTruncate) {
   EXPECT_EQ(file_text("R"), "ab");
 }
 
+TEST_F(TestPlatformTest, PipeModeDeliversAFewBytesAReadAndCannotSeek) {
+  const OpenResult file = platform_.create_new(path("P"), Access::ReadWrite);
+  platform_.write(file.handle, "abcdefghij", 10);
+  EXPECT_TRUE(platform_.is_regular_file(file.handle));
+  EXPECT_EQ(platform_.seek(file.handle, 0, Whence::Start), 0);
+
+  platform_.deliver_as_pipe({1, 3});
+  EXPECT_FALSE(platform_.is_regular_file(file.handle));
+  EXPECT_FALSE(platform_.is_regular_file(STDIN_HANDLE));
+  EXPECT_EQ(platform_.seek(file.handle, 0, Whence::Start), -1);
+  char buffer[16];
+  std::string pieces;
+  for (TransferResult got; (got = platform_.read(file.handle, buffer, sizeof buffer)).count > 0;)
+    pieces += std::string(buffer, static_cast<std::size_t>(got.count)) + "|";
+  EXPECT_EQ(pieces, "a|bcd|e|fgh|i|j|");
+  platform_.deliver_as_pipe({2});
+  platform_.set_input("xyz");
+  EXPECT_EQ(platform_.read(STDIN_HANDLE, buffer, sizeof buffer).count, 2);
+
+  platform_.deliver_as_pipe({});
+  EXPECT_TRUE(platform_.is_regular_file(file.handle));
+  platform_.close(file.handle);
+}
+
 TEST_F(TestPlatformTest, ExitThrowsAndKeepsTheCode) {
   EXPECT_FALSE(platform_.exit_code().has_value());
   platform_.set_arguments({"DATA.DAT"});

@@ -1,0 +1,118 @@
+// The counts of the data pass and their reports at sizes a 32-bit count cannot reach: the pass
+// counts on from counts set near those sizes, over a short data file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "dialogue/dialogue_steps.h"
+#include "dialogue/run_state.h"
+#include "list/list_read.h"
+#include "support/runtime_fixture.h"
+
+namespace temphist::testing {
+namespace {
+
+// Free format, one value a line: three values in classes 63 and 64, and one line that fails.
+const std::string DATA = "12.5\n12.5\nx\n13.5\n";
+
+struct PassSession : RuntimeSession {
+  // The data file and the result files, connected as the dialogue leaves them.
+  void begin() {
+    create_file(dir.file("DATA.DAT"), DATA);
+    start();
+    ASSERT_EQ(open(DATA_UNIT, dir.file("DATA.DAT"), "OLD"), 0);
+    ASSERT_EQ(open(TABLE_UNIT, dir.file("DATA.BND"), "NEW"), 0);
+    ASSERT_EQ(open(INFO_UNIT, dir.file("DATA.INF")), 0);
+    s.column_number = 1;
+    s.progress_count = 1;
+  }
+
+  // Counts the data lines on from the state's counts, writes the reports and ends the program
+  // as it does, so that the files are complete.
+  void pass_and_report() {
+    count_data_lines(*rt, s);
+    write_reports(*rt, s);
+    close_all_units(*rt);
+  }
+
+  RunState s;
+};
+
+// A record of the class table; the edge 0.0 takes the exponent form.
+std::string table_line(int edge, const std::string& count) {
+  char text[64];
+  if (edge == 0)
+    std::snprintf(text, sizeof text, " %15s\t%s\r\n", "0.000000E+00", count.c_str());
+  else
+    std::snprintf(text, sizeof text, " %15.6f\t%s\r\n", static_cast<double>(edge), count.c_str());
+  return text;
+}
+
+// The class table with the counts of classes 63 and 64 as written; all others are zero.
+std::string class_table(const std::map<int, std::string>& written) {
+  std::string table;
+  for (int k = 1; k <= 149; ++k) {
+    const auto found = written.find(k);
+    table += table_line(k - 51, found == written.end() ? "   0.000000E+00" : found->second);
+  }
+  return table;
+}
+
+TEST(CountsAtAnySize, ClassCountsAreExactBeyondThePrecisionOfA32BitReal) {
+  PassSession p;
+  p.begin();
+  RunState& s = p.s;
+  s.counts[63] = 16'777'215;
+  s.counts[64] = 16'777'213;
+  p.pass_and_report();
+  // From 16,777,216 up in the 64-bit real form; below it as a 32-bit real, as ever.
+  EXPECT_EQ(contents_of(p.dir.file("DATA.BND")),
+            class_table({{63, "  1.677721700000000E+007"}, {64, "   1.677721E+07"}}));
+
+  // A list-directed READ takes the count back exactly.
+  RuntimeSession again;
+  create_file(again.dir.file("DATA.BND"), contents_of(p.dir.file("DATA.BND")));
+  again.start();
+  ASSERT_EQ(again.open(13, again.dir.file("DATA.BND"), "OLD"), 0);
+  for (int k = 1; k < 63; ++k) ASSERT_EQ(ListRead(*again.rt, UnitRef::of(13)).finish(), 0);
+  float edge = 0;
+  double count = 0;
+  EXPECT_EQ(
+      ListRead(*again.rt, UnitRef::of(13)).item(Item::of(edge)).item(Item::of(count)).finish(), 0);
+  EXPECT_EQ(edge, 12.0f);
+  EXPECT_EQ(count, 16'777'217.0);
+}
+
+TEST(CountsAtAnySize, LineAndErrorCountsGoPastThirtyTwoBits) {
+  const struct {
+    std::int64_t lines_before;
+    std::int64_t errors_before;
+    std::string lines;   // the number of lines processed, as written
+    std::string errors;  // the number of errors, as written
+  } cases[] = {
+      {0, 0, "          4", "          1"},
+      {2'147'483'646, 2'147'483'647, " 2147483650", " 2147483648"},
+      {99'999'999'999, 4'294'967'295, "100000000003", " 4294967296"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    PassSession fresh;
+    fresh.begin();
+    fresh.s.line_count = c.lines_before;
+    fresh.s.error_count = c.errors_before;
+    fresh.pass_and_report();
+    EXPECT_EQ(contents_of(fresh.dir.file("DATA.INF")),
+              " " + c.lines + " Lines processed\r\n  \r\n " + c.errors +
+                  " Errors occurred in reading data\r\n");
+    EXPECT_NE(fresh.platform.stdout_text().find("\r\n" + c.lines + " Lines processed\r\n \r\n" +
+                                                c.errors + " Errors occurred in reading data"),
+              std::string::npos)
+        << fresh.platform.stdout_text();
+  }
+}
+
+}  // namespace
+}  // namespace temphist::testing
