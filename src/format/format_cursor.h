@@ -34,10 +34,7 @@ class FormatCursor {
         record_(record),
         input_(input),
         terminal_write_(terminal_write),
-        blank_zero_(blank_zero) {
-    record_.tab_mode = false;
-    record_.reread = false;
-  }
+        blank_zero_(blank_zero) {}
 
   // With items_remain true: the descriptor for the next item (code ElementCode::None when the
   // end element stops with no reversion possible). With items_remain false (the final pass):

@@ -7,8 +7,6 @@
 
 namespace temphist {
 
-namespace {}  // namespace
-
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
                              StatementChoices choices)
     : TransferStatement(rt, StatementKind::Read, choices), program_(program) {
@@ -30,7 +28,7 @@ void FormattedRead::begin(UnitRef unit) {
     else
       select_unit(rt_, unit.number, false, false);
     begin_read(rt_);
-    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_of(rt_), true, false,
+    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_, true, false,
                     rt_.unit().has(FlagBlankZero));
   });
 }

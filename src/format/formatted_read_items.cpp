@@ -26,7 +26,7 @@ inline bool is_line_end(int c) {
 // column comes first.
 void carry_out_skip(Runtime& rt) {
   RecordState& record = record_of(rt);
-  apply_pending_move(rt);
+  apply_pending_move(rt, record);
   const std::uint32_t skip = record.pending_blanks;
   record.pending_blanks = 0;
   const std::int32_t passed = pass_over(rt, skip);
@@ -61,7 +61,7 @@ void read_a_ordinary(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
 // A input, the tab-aware way: up to w characters are taken from the position (fewer when the
 // line ends); the item receives the last n of them, or all of them followed by blanks.
 void read_a_tabbed(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
-  apply_pending_move(rt);
+  apply_pending_move(rt, record_of(rt));
   std::int32_t taken = 0;
   while (taken < w) {
     const int c = next_char(rt);

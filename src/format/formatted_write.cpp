@@ -32,7 +32,7 @@ void FormattedWrite::begin(UnitRef unit) {
       select_unit(rt_, unit.number, false, false);
     begin_write(rt_);
     const IoUnit& u = rt_.unit();
-    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_of(rt_), false,
+    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_, false,
                     u.is_terminal(), u.has(FlagBlankZero));
   });
 }

@@ -104,8 +104,7 @@ inline void advance_column(RecordState& record, std::int32_t count) {
 
 // Tab mode: carries out the pending move of the record position before the next field. Going
 // back may re-read the record from the file, which sets the re-read flag.
-inline void apply_pending_move(Runtime& rt) {
-  RecordState& record = record_of(rt);
+inline void apply_pending_move(Runtime& rt, RecordState& record) {
   if (record.pending_move == 0) return;
   const std::int32_t moved = move_in_record(rt, record.pending_move);
   record.pending_move = 0;
@@ -222,7 +221,7 @@ inline std::int32_t read_numeric_field_ordinary(Runtime& rt, FieldBuffer& field,
 // comma is run-time error 6408.
 inline std::int32_t read_numeric_field_tabbed(Runtime& rt, FieldBuffer& field, std::int32_t w,
                                               BlankRule rule) {
-  apply_pending_move(rt);
+  apply_pending_move(rt, record_of(rt));
   const std::int32_t taken = take_field_tabbed(rt, field.data(), FIELD_BUFFER_SIZE, w);
   const std::int32_t scanned = taken < FIELD_BUFFER_SIZE ? taken : FIELD_BUFFER_SIZE;
   const bool reread = record_of(rt).reread;

@@ -16,8 +16,7 @@ void leave_output_for_read(Runtime& rt, IoUnit& u) {
 
 void begin_write(Runtime& rt) {
   IoUnit& u = rt.unit();
-  RecordState& r = record_of(rt);
-  r = RecordState{};
+  // The statement's record state starts fresh with the statement.
   if (u.kind == UnitKind::Internal) return;
   if (!u.has(FlagWriting)) {
     if (u.next_index != 0) u.set(FlagUnwritten);

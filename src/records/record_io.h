@@ -69,10 +69,10 @@ void leave_output_for_read(Runtime& rt, IoUnit& unit);
 
 // The record layer's part of the start of a READ or WRITE statement.
 inline void begin_read(Runtime& rt) {
+  // The statement's record state starts fresh with the statement.
   IoUnit& u = rt.unit();
-  RecordState& r = record_of(rt);
-  r = RecordState{};
   if (u.kind == UnitKind::Internal) return;
+  RecordState& r = record_of(rt);
   if (u.has(FlagWriting)) [[unlikely]]
     leave_output_for_read(rt, u);
   r.record_start = u.logical_position();

@@ -39,9 +39,8 @@ struct RunTimeError {
 };
 
 // The one way a fault site raises a run-time error: the statement that is running catches it.
-[[noreturn]] inline void raise_error(ErrorNumber error, bool output_text = false) {
-  throw RunTimeError{error, output_text};
-}
+// Out of line, so that the usual path of a fault site carries none of the throwing.
+[[noreturn, gnu::cold]] void raise_error(ErrorNumber error, bool output_text = false);
 
 // The message of a run-time error number ("" when the number has none).
 std::string_view message_text(int number, bool output_text = false);
