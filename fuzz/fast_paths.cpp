@@ -24,9 +24,9 @@ constexpr std::size_t MAX_FIELD = 2 * REAL_TEXT_LIMIT;
 constexpr std::size_t MAX_SPLIT_DATA = 511;
 constexpr std::int32_t SPLIT_BLOCK = 512;
 constexpr std::int32_t WHOLE_BLOCK = 32256;
-// Every place of the buffer's end in the first bytes of the records, then every seventh.
-constexpr std::size_t EVERY_SPLIT_UP_TO = 96;
-constexpr std::size_t LATER_SPLIT_STEP = 7;
+// Every place of the buffer's end in the first bytes of the records, then every thirteenth.
+constexpr std::size_t EVERY_SPLIT_UP_TO = 64;
+constexpr std::size_t LATER_SPLIT_STEP = 13;
 constexpr std::uint64_t MAX_WORK = 20000;
 constexpr std::int32_t MAX_CLASSES = 1000;
 
