@@ -9,18 +9,6 @@ constexpr std::size_t MAX_DATA = 8192;
 constexpr std::uint64_t MAX_WORK = 100000;
 constexpr std::int32_t BLOCK_SIZES[] = {512, 1024, 32256};
 
-// A run of Ctrl-Z and NUL bytes as long as the smallest block. A refill that obtains nothing but
-// such bytes takes them for the end of the file, so where such a run stands decides at which
-// block size the file ends; inputs holding one are left out.
-bool has_block_of_end_bytes(std::string_view bytes) {
-  std::size_t run = 0;
-  for (char c : bytes) {
-    run = (c == '\0' || c == '\x1A') ? run + 1 : 0;
-    if (run >= static_cast<std::size_t>(BLOCK_SIZES[0])) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view format = input.line();
   const std::string_view items = input.line();
   const std::string_view bytes = input.rest();
-  if (bytes.size() > MAX_DATA || format_work(format) > MAX_WORK || has_block_of_end_bytes(bytes))
-    return -1;
+  if (bytes.size() > MAX_DATA || format_work(format) > MAX_WORK) return -1;
   const std::string path = scratch_dir() + "/block_sizes.dat";
   write_file(path, bytes);
 
