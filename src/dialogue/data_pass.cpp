@@ -27,10 +27,8 @@ inline IoStatus read_free_format(Runtime& rt, RunState& s) {
 // Typed format: translated anew for every READ; the statement owns the translation and
 // releases it when it ends. An error in the format is raised by the READ that reaches it.
 inline IoStatus read_typed_format(Runtime& rt, RunState& s) {
-  return FormattedRead(
-             rt, UnitRef::of(DATA_UNIT),
-             translate_format(s.data_format.data(), static_cast<std::uint16_t>(s.format_length)),
-             STATUS_AND_END)
+  const FormatText format{s.data_format.data(), static_cast<std::uint16_t>(s.format_length)};
+  return FormattedRead(rt, UnitRef::of(DATA_UNIT), format, STATUS_AND_END)
       .item(Item::of(s.value))
       .finish();
 }

@@ -51,6 +51,11 @@ class FormatCursor {
     return walk(items_remain);
   }
 
+  // The unit's blank mode and whether it is a terminal, once the statement has selected it.
+  void use_unit_modes(bool blank_zero, bool terminal_write) {
+    blank_zero_ = blank_zero;
+    terminal_write_ = terminal_write;
+  }
   bool blank_zero() const { return blank_zero_; }
   // The final pass met a dollar on a WRITE to a terminal unit.
   bool open_line() const { return open_line_; }

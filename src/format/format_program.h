@@ -121,9 +121,14 @@ class FormatProgram {
   std::array<std::uint8_t, INLINE_CAPACITY> inline_;
 };
 
-// Translates the first `length` characters of `text`. Faults are stored as an error element;
-// a failed allocation throws RunTimeError 6700.
-FormatProgram translate_format(const char* text, std::uint16_t length);
+// Translates the first `length` characters of `text` into `program`. Faults are stored as an
+// error element; a failed allocation raises HeapLimit.
+void translate_format(FormatProgram& program, const char* text, std::uint16_t length);
+inline FormatProgram translate_format(const char* text, std::uint16_t length) {
+  FormatProgram program;
+  translate_format(program, text, length);
+  return program;
+}
 inline FormatProgram translate_format(std::string_view text) {
   return translate_format(text.data(),
                           static_cast<std::uint16_t>(text.size() > 0xFFFF ? 0xFFFF : text.size()));

@@ -9,15 +9,26 @@ namespace temphist {
 
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
                              StatementChoices choices)
-    : TransferStatement(rt, StatementKind::Read, choices), program_(program) {
+    : TransferStatement(rt, StatementKind::Read, choices),
+      program_(program),
+      cursor_(program_, *this, record_, true, false, false) {
   begin(unit);
 }
 
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program,
                              StatementChoices choices)
-    : TransferStatement(rt, StatementKind::Read, choices),
-      owned_(std::move(program)),
-      program_(owned_) {
+    : OwnedProgram(std::move(program)),
+      TransferStatement(rt, StatementKind::Read, choices),
+      program_(owned_),
+      cursor_(program_, *this, record_, true, false, false) {
+  begin(unit);
+}
+
+FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format, StatementChoices choices)
+    : OwnedProgram(format),
+      TransferStatement(rt, StatementKind::Read, choices),
+      program_(owned_),
+      cursor_(program_, *this, record_, true, false, false) {
   begin(unit);
 }
 
@@ -28,14 +39,13 @@ void FormattedRead::begin(UnitRef unit) {
     else
       select_unit(rt_, unit.number, false, false);
     begin_read(rt_);
-    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_, true, false,
-                    rt_.unit().has(FlagBlankZero));
+    cursor_.use_unit_modes(rt_.unit().has(FlagBlankZero), false);
   });
 }
 
 FormattedRead& FormattedRead::item(const Item& item) {
   if (finished_) return *this;
-  run([&] { formatted_read_items(rt_, *cursor_, item); });
+  run([&] { formatted_read_items(rt_, cursor_, item); });
   return *this;
 }
 
@@ -49,11 +59,10 @@ IoStatus FormattedRead::finish() {
     finished_ = true;
     run([&] {
       // The final pass, then the rest of the line is skipped.
-      cursor_->next_edit_descriptor(false);
+      cursor_.next_edit_descriptor(false);
       end_input_record(rt_);
     });
     // The statement is over: a run-time translation is released now, on every path.
-    cursor_.reset();
     owned_.release();
   }
   return status();

@@ -1,8 +1,8 @@
 // The formatted READ statement.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
-#include <optional>
 
 #include "format/format_cursor.h"
 #include "format/format_program.h"
@@ -12,15 +12,38 @@
 
 namespace temphist {
 
+// A format text that a statement translates for itself alone.
+struct FormatText {
+  const char* text;
+  std::uint16_t length;
+};
+
+namespace format_detail {
+
+// The translation a statement owns. It is a base of the statement, built before the statement
+// begins, so that a format is translated first, as when it was translated for the statement.
+struct OwnedProgram {
+  OwnedProgram() = default;
+  explicit OwnedProgram(FormatProgram&& program) : owned_(std::move(program)) {}
+  explicit OwnedProgram(FormatText format) { translate_format(owned_, format.text, format.length); }
+  FormatProgram owned_;
+};
+
+}  // namespace format_detail
+
 // A formatted READ: begins in its constructor, takes its items in one or more calls (the
 // continuation calls of one statement) and ends in finish(), which returns its status.
-class FormattedRead : public TransferStatement, private FormatRecordSink {
+class FormattedRead : private format_detail::OwnedProgram,
+                      public TransferStatement,
+                      private FormatRecordSink {
  public:
   // A built-in program, which the statement only refers to.
   FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
                 StatementChoices choices = {});
   // A run-time translation, which the statement owns and releases when it ends.
   FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program, StatementChoices choices = {});
+  // A format text, translated in place for the statement, which releases it when it ends.
+  FormattedRead(Runtime& rt, UnitRef unit, FormatText format, StatementChoices choices = {});
   FormattedRead& item(const Item& item);
   FormattedRead& items(std::initializer_list<Item> items);
   IoStatus finish();
@@ -30,9 +53,8 @@ class FormattedRead : public TransferStatement, private FormatRecordSink {
   void end_record() override;
   void put_literal(const char* text, std::size_t count) override;
 
-  FormatProgram owned_;
   const FormatProgram& program_;
-  std::optional<FormatCursor> cursor_;
+  FormatCursor cursor_;
   bool finished_ = false;
 };
 

@@ -12,15 +12,18 @@ namespace temphist {
 
 FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
                                StatementChoices choices)
-    : TransferStatement(rt, StatementKind::Write, choices), program_(program) {
+    : TransferStatement(rt, StatementKind::Write, choices),
+      program_(program),
+      cursor_(program_, *this, record_, false, false, false) {
   begin(unit);
 }
 
 FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, FormatProgram&& program,
                                StatementChoices choices)
-    : TransferStatement(rt, StatementKind::Write, choices),
-      owned_(std::move(program)),
-      program_(owned_) {
+    : OwnedProgram(std::move(program)),
+      TransferStatement(rt, StatementKind::Write, choices),
+      program_(owned_),
+      cursor_(program_, *this, record_, false, false, false) {
   begin(unit);
 }
 
@@ -32,14 +35,13 @@ void FormattedWrite::begin(UnitRef unit) {
       select_unit(rt_, unit.number, false, false);
     begin_write(rt_);
     const IoUnit& u = rt_.unit();
-    cursor_.emplace(program_, static_cast<FormatRecordSink&>(*this), record_, false,
-                    u.is_terminal(), u.has(FlagBlankZero));
+    cursor_.use_unit_modes(u.has(FlagBlankZero), u.is_terminal());
   });
 }
 
 FormattedWrite& FormattedWrite::item(const Item& item) {
   if (finished_) return *this;
-  run([&] { formatted_write_items(rt_, *cursor_, item); });
+  run([&] { formatted_write_items(rt_, cursor_, item); });
   return *this;
 }
 
@@ -53,18 +55,17 @@ IoStatus FormattedWrite::finish() {
     finished_ = true;
     run([&] {
       // The final pass writes what follows the last data descriptor used, then the record ends.
-      cursor_->next_edit_descriptor(false);
+      cursor_.next_edit_descriptor(false);
       end_output_record(rt_);
       IoUnit& u = rt_.unit();
       // A dollar in the final pass on the console leaves the line open behind the text.
-      if (cursor_->open_line()) u.set(FlagRecordStarted);
+      if (cursor_.open_line()) u.set(FlagRecordStarted);
       // The rest of a character variable written as a record is blank.
       if (u.kind == UnitKind::Internal && u.next_index <= u.last_index)
         std::memset(u.buffer + u.next_index, ' ',
                     static_cast<std::size_t>(u.last_index + 1 - u.next_index));
     });
     // The statement is over: a run-time translation is released now, on every path.
-    cursor_.reset();
     owned_.release();
   }
   return status();

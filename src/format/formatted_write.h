@@ -6,13 +6,16 @@
 
 #include "format/format_cursor.h"
 #include "format/format_program.h"
+#include "format/formatted_read.h"
 #include "records/item.h"
 #include "records/record_state.h"
 #include "units/statement.h"
 
 namespace temphist {
 
-class FormattedWrite : public TransferStatement, private FormatRecordSink {
+class FormattedWrite : private format_detail::OwnedProgram,
+                       public TransferStatement,
+                       private FormatRecordSink {
  public:
   FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
                  StatementChoices choices = {});
@@ -26,9 +29,8 @@ class FormattedWrite : public TransferStatement, private FormatRecordSink {
   void end_record() override;
   void put_literal(const char* text, std::size_t count) override;
 
-  FormatProgram owned_;
   const FormatProgram& program_;
-  std::optional<FormatCursor> cursor_;
+  FormatCursor cursor_;
   bool finished_ = false;
 };
 

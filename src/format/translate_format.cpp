@@ -523,9 +523,7 @@ class Translator {
 
 }  // namespace
 
-FormatProgram translate_format(const char* text, std::uint16_t length) {
-  // The program is built where the caller receives it.
-  FormatProgram program;
+void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
   std::uint8_t* bytes = nullptr;
   try {
     bytes = program.prepare(Encoder::capacity_for(length));
@@ -533,7 +531,6 @@ FormatProgram translate_format(const char* text, std::uint16_t length) {
     raise_error(ErrorNumber::HeapLimit);
   }
   program.finish(Translator(text, length, bytes).run());
-  return program;
 }
 
 }  // namespace temphist
