@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
+
+#include "support/process_runner.h"
 
 namespace temphist {
 namespace {
@@ -284,17 +285,6 @@ class StandardOutputOn {
   int saved_;
 };
 
-// The write() calls this process has made, or -1 when the system does not count them.
-long write_calls() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value) {
-    if (key == "syscw:") return value;
-  }
-  return -1;
-}
-
 // Where standard output goes in a test: a file or a pipe, with the end that shows what reached
 // it so far.
 class OutputTarget {
@@ -344,19 +334,19 @@ const TargetKind TARGET_KINDS[] = {{"a file", false}, {"a pipe", true}};
 class GatheredOutput : public PosixPlatformTest {};
 
 TEST_F(GatheredOutput, ManyWritesGoOutInOneAndInTheSameBytes) {
-  if (write_calls() < 0) GTEST_SKIP() << "no count of write calls";
+  if (testing::write_calls() < 0) GTEST_SKIP() << "no count of write calls";
   for (const TargetKind& kind : TARGET_KINDS) {
     SCOPED_TRACE(kind.name);
     OutputTarget target(kind.pipe, path("OUT.TXT"));
     StandardOutputOn redirected(target.write_end());
     PosixPlatform platform(0, nullptr);
-    const long before = write_calls();
+    const long before = testing::write_calls();
     long accepted = 0;
     for (int i = 0; i < 1000; ++i) accepted += platform.write(STDOUT_HANDLE, ". ", 2).count;
-    const long while_gathering = write_calls() - before;
+    const long while_gathering = testing::write_calls() - before;
     const std::string early = target.reached();
     const TransferResult flushed = platform.flush_output();
-    const long in_all = write_calls() - before;
+    const long in_all = testing::write_calls() - before;
     redirected.restore();
 
     EXPECT_EQ(accepted, 2000);
