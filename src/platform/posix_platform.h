@@ -37,6 +37,7 @@ class PosixPlatform final : public Platform {
   TransferResult read(int handle, void* buffer, std::size_t count) override;
   TransferResult read_line(int handle, void* buffer, std::size_t count) override;
   TransferResult write(int handle, const void* data, std::size_t count) override;
+  TransferResult flush_output() override;
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override;
   FileError truncate_here(int handle) override;
   FileError close(int handle) override;
@@ -47,8 +48,6 @@ class PosixPlatform final : public Platform {
   bool is_regular_file(int handle) override;
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
-
-  TransferResult flush_output() override;
 
  private:
   TransferResult write_now(int handle, const void* data, std::size_t count);
