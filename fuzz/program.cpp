@@ -63,6 +63,7 @@ class SandboxPlatform final : public Platform {
   TransferResult write(int handle, const void* data, std::size_t count) override {
     return inner.write(handle, data, count);
   }
+  TransferResult flush_output() override { return inner.flush_output(); }
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override {
     return inner.seek(handle, offset, whence);
   }

@@ -60,7 +60,14 @@ class Platform {
   // Console line input: at most one line per call, up to and including its LF, at most count
   // bytes. A count of 0 means end of input.
   virtual TransferResult read_line(int handle, void* buffer, std::size_t count) = 0;
+  // A write to standard output may be gathered and go out later with others, in the same bytes.
+  // A failure met when gathered bytes are written out comes back from the write that caused it
+  // (the count is then how much of that call's own bytes went out).
   virtual TransferResult write(int handle, const void* data, std::size_t count) = 0;
+  // Writes out what standard output has gathered. The count is how much of the last write
+  // gathered went out. A failure met by an earlier writing out that no write could return (one
+  // before a read of a device or a write to another handle) comes back here.
+  virtual TransferResult flush_output() = 0;
   // Moves the file position and returns the new offset, or -1 on failure.
   virtual std::int64_t seek(int handle, std::int64_t offset, Whence whence) = 0;
   // Makes the current position the end of the file.

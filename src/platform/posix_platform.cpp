@@ -14,6 +14,15 @@ namespace temphist {
 
 namespace {
 
+constexpr std::size_t GATHER_LIMIT = 64 * 1024;
+constexpr std::int64_t GATHER_NANOSECONDS = 50'000'000;
+
+std::int64_t monotonic_nanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 int open_flags(Access access) {
   switch (access) {
     case Access::Read:
@@ -105,10 +114,11 @@ void ignore_write_signals() {
 
 PosixPlatform::PosixPlatform(int argc, char** argv) {
   struct stat output {};
-  gather_ =
+  watched_ =
       ::isatty(STDOUT_HANDLE) == 1 || (::fstat(STDOUT_HANDLE, &output) == 0 &&
                                        (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
+  gathered_.reserve(GATHER_LIMIT);
 }
 
 OpenResult PosixPlatform::open_existing(const std::string& name, Access access) {
@@ -138,7 +148,7 @@ bool PosixPlatform::exists(const std::string& name) {
 
 TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) {
   // Whatever was written to the console is out before the console or a device is read.
-  if (handle <= PRINTER_HANDLE) flush_output();
+  if (handle <= PRINTER_HANDLE) write_gathered_before_other();
   for (;;) {
     const ssize_t got = ::read(handle, buffer, count);
     if (got >= 0) return {static_cast<long>(got), FileError::None};
@@ -147,7 +157,7 @@ TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) 
 }
 
 TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t count) {
-  if (handle <= PRINTER_HANDLE) flush_output();
+  if (handle <= PRINTER_HANDLE) write_gathered_before_other();
   if (count == 0) return {0, FileError::None};
   // A terminal in canonical mode hands over one line per read().
   if (::isatty(handle) == 1) return read(handle, buffer, count);
@@ -179,39 +189,48 @@ TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t co
   return {static_cast<long>(have), FileError::None};
 }
 
-namespace {
-
-constexpr std::size_t GATHER_LIMIT = 64 * 1024;
-constexpr std::int64_t GATHER_NANOSECONDS = 50'000'000;
-
-std::int64_t monotonic_nanoseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-}  // namespace
-
 PosixPlatform::~PosixPlatform() {
-  flush_output();
+  write_gathered();
 }
 
-void PosixPlatform::flush_output() {
-  if (gathered_.empty()) return;
-  write_now(STDOUT_HANDLE, gathered_.data(), gathered_.size());
+TransferResult PosixPlatform::write_gathered() {
+  if (gathered_.empty()) return {0, FileError::None};
+  const TransferResult written = write_now(STDOUT_HANDLE, gathered_.data(), gathered_.size());
+  // Subtle: bytes that did not go out are dropped, as a single write drops what it could not
+  // put; each later write is tried anew, so nothing goes out twice.
+  const auto last_at = static_cast<long>(last_write_at_);
   gathered_.clear();
+  last_write_at_ = 0;
+  return {written.count > last_at ? written.count - last_at : 0, written.error};
+}
+
+void PosixPlatform::write_gathered_before_other() {
+  const TransferResult written = write_gathered();
+  if (written.error != FileError::None && kept_failure_.error == FileError::None)
+    kept_failure_ = written;
+}
+
+TransferResult PosixPlatform::flush_output() {
+  TransferResult written = write_gathered();
+  if (written.error == FileError::None && kept_failure_.error != FileError::None)
+    written = kept_failure_;
+  kept_failure_ = {};
+  return written;
 }
 
 TransferResult PosixPlatform::write(int handle, const void* data, std::size_t count) {
-  if (handle != STDOUT_HANDLE || !gather_) {
-    flush_output();
+  if (handle != STDOUT_HANDLE) {
+    write_gathered_before_other();
     return write_now(handle, data, count);
   }
-  std::int64_t now = monotonic_nanoseconds();
-  if (gathered_.empty()) gathered_since_ = now;
+  if (watched_ && gathered_.empty()) gathered_since_ = monotonic_nanoseconds();
+  last_write_at_ = gathered_.size();
   gathered_.append(static_cast<const char*>(data), count);
-  if (gathered_.size() >= GATHER_LIMIT || now - gathered_since_ >= GATHER_NANOSECONDS)
-    flush_output();
+  if (gathered_.size() >= GATHER_LIMIT ||
+      (watched_ && monotonic_nanoseconds() - gathered_since_ >= GATHER_NANOSECONDS)) {
+    const TransferResult written = write_gathered();
+    if (written.error != FileError::None) return written;
+  }
   return {static_cast<long>(count), FileError::None};
 }
 
@@ -234,6 +253,7 @@ TransferResult PosixPlatform::write_now(int handle, const void* data, std::size_
 }
 
 std::int64_t PosixPlatform::seek(int handle, std::int64_t offset, Whence whence) {
+  if (handle == STDOUT_HANDLE) write_gathered_before_other();
   int how = SEEK_SET;
   if (whence == Whence::Current) how = SEEK_CUR;
   if (whence == Whence::End) how = SEEK_END;
@@ -242,6 +262,7 @@ std::int64_t PosixPlatform::seek(int handle, std::int64_t offset, Whence whence)
 }
 
 FileError PosixPlatform::truncate_here(int handle) {
+  if (handle == STDOUT_HANDLE) write_gathered_before_other();
   const off_t at = ::lseek(handle, 0, SEEK_CUR);
   if (at < 0) return file_error_from_errno(errno);
   for (;;) {
@@ -251,6 +272,7 @@ FileError PosixPlatform::truncate_here(int handle) {
 }
 
 FileError PosixPlatform::close(int handle) {
+  if (handle == STDOUT_HANDLE) write_gathered_before_other();
   // Subtle: close() is not retried after EINTR; on Linux the descriptor is already released.
   if (::close(handle) == 0 || errno == EINTR) return FileError::None;
   return file_error_from_errno(errno);
@@ -280,7 +302,7 @@ const std::vector<std::string>& PosixPlatform::arguments() {
 }
 
 void PosixPlatform::exit(int code) {
-  flush_output();
+  write_gathered();  // a failure here has no statement left to report it
   std::exit(code);
 }
 

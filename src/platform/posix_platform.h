@@ -19,11 +19,12 @@ FileError file_error_from_errno(int error_number);
 // instead of ending the process. The programs call it once as they start.
 void ignore_write_signals();
 
-// Standard output on a terminal or a pipe is collected and written in larger pieces: before any
-// read of a device, before any other handle is written, when much has gathered or some time has
-// passed, and at exit. The bytes are the same; only the number of system calls changes. On a
-// file or another device every write goes out at once, so that a full device is reported by the
-// statement that met it.
+// Standard output, whatever it is (a terminal, a pipe, a file or a device), is gathered and
+// written in larger pieces: before any read of a device, before any other handle is written,
+// moved, cut or closed, when 64 KiB have gathered and at exit; on a terminal or a pipe, which
+// someone may be watching, also once the oldest gathered byte has waited a twentieth of a
+// second. The bytes are the same; only the number of system calls changes. A failure is met by
+// the write that caused the writing out, or kept for flush_output when no write caused it.
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
@@ -36,6 +37,7 @@ class PosixPlatform final : public Platform {
   TransferResult read(int handle, void* buffer, std::size_t count) override;
   TransferResult read_line(int handle, void* buffer, std::size_t count) override;
   TransferResult write(int handle, const void* data, std::size_t count) override;
+  TransferResult flush_output() override;
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override;
   FileError truncate_here(int handle) override;
   FileError close(int handle) override;
@@ -47,16 +49,20 @@ class PosixPlatform final : public Platform {
   const std::vector<std::string>& arguments() override;
   [[noreturn]] void exit(int code) override;
 
-  // Writes out what standard output has gathered.
-  void flush_output();
-
  private:
   TransferResult write_now(int handle, const void* data, std::size_t count);
+  // Writes the gathered bytes and forgets them, written or not. The count is that of the last
+  // write gathered, as write() reports it for the call that caused the writing out.
+  TransferResult write_gathered();
+  // Writes the gathered bytes for another operation's sake, keeping a failure for flush_output.
+  void write_gathered_before_other();
 
   std::vector<std::string> arguments_;
-  bool gather_ = false;              // standard output is a terminal or a pipe
+  bool watched_ = false;             // standard output is a terminal or a pipe
   std::string gathered_;             // standard output not yet written
+  std::size_t last_write_at_ = 0;    // where the last write gathered starts in gathered_
   std::int64_t gathered_since_ = 0;  // monotonic nanoseconds of the oldest gathered byte
+  TransferResult kept_failure_;      // met by a writing out that no write could return
 };
 
 }  // namespace temphist

@@ -62,6 +62,7 @@ class TableFiles final : public Platform {
   TransferResult write(int handle, const void* data, std::size_t count) override {
     return inner_.write(handle, data, count);
   }
+  TransferResult flush_output() override { return inner_.flush_output(); }
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override {
     std::int64_t at = inner_.seek(handle, offset, whence);
     if (handle == table_handle_ && at >= 0) offset_ = at;

@@ -15,12 +15,13 @@ void close_unit(Runtime& rt, std::int16_t number, Disposition disposition) {
   // A failed write-out is raised once the unit is closed, so that nothing is left half open.
   std::optional<RunTimeError> write_failure;
   if (unit->has(FlagWriting)) {
-    if (!remove && unit->has(FlagUnwritten)) {
-      try {
+    try {
+      if (!remove && unit->has(FlagUnwritten))
         write_out(rt, *unit, static_cast<std::size_t>(unit->next_index));
-      } catch (const RunTimeError& error) {
-        write_failure = error;
-      }
+      // A file on standard output has its records out when it is closed.
+      if (unit->handle == STDOUT_HANDLE && !unit->is_terminal()) write_out_gathered(rt);
+    } catch (const RunTimeError& error) {
+      write_failure = error;
     }
     if (unit->is_terminal()) {
       const int handle = unit->handle == STDIN_HANDLE ? STDOUT_HANDLE : unit->handle;
@@ -74,8 +75,12 @@ void close_all_units(Runtime& rt) {
       rt.fail(error);
     }
   }
-  // The console as a WRITE statement finds it: a line still owed gets its end.
-  if (t.console_writer().has(FlagWriting)) rt.platform().write(STDOUT_HANDLE, "\r\n", 2);
+  // The console as a WRITE statement finds it: a line still owed gets its end, once.
+  IoUnit& console = t.console_writer();
+  if (console.has(FlagWriting)) {
+    rt.platform().write(STDOUT_HANDLE, "\r\n", 2);
+    console.clear(FlagWriting);
+  }
 }
 
 }  // namespace temphist

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "units/unit_operations.h"
+#include "units/unit_output.h"
 
 namespace temphist {
 
@@ -79,8 +80,27 @@ void Runtime::stop_statement(std::string_view text) {
   end_program(0);
 }
 
+void Runtime::write_out_console_output() {
+  try {
+    write_out_gathered(*this);
+  } catch (const RunTimeError& error) {
+    // During a report the program is ending already, whatever the console output meets.
+    if (context_.report_in_progress) return;
+    StatementContext& c = context_;
+    c.kind = StatementKind::Write;
+    c.status_wanted = false;
+    c.end_wanted = false;
+    c.end_met = false;
+    c.names_file = false;
+    c.report_file.clear();
+    c.unit = &units_.console_writer();
+    fail(error);
+  }
+}
+
 void Runtime::end_program(int exit_code) {
   close_all_units(*this);
+  write_out_console_output();
   platform_.exit(exit_code);
   std::abort();  // a platform's exit never comes back
 }

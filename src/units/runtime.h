@@ -32,7 +32,14 @@ class Runtime {
   // STOP: the termination text, then program end with exit code 0.
   [[noreturn]] void stop_statement();
   [[noreturn]] void stop_statement(std::string_view text);
-  // Closes every unit, then ends the process through the platform.
+  // Has the platform write out what it gathered for standard output: before a READ of the
+  // console or a device, before a record is written to any other file or device, and at
+  // program end. A device too full for the last gathered write is the failure of the
+  // console WRITE that gathered it: that statement is over, so the failure is reported as its
+  // own, whatever statement is under way and whatever that WRITE asked for.
+  void write_out_console_output();
+  // Closes every unit, writes out the console output, then ends the process through the
+  // platform.
   [[noreturn]] void end_program(int exit_code);
 
  private:

@@ -6,6 +6,10 @@ void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed,
                          bool has_record_number) {
   StatementContext& c = rt.context();
   IoUnit* unit = find_unit(rt, number, c.kind);
+  // Whatever was written to the console is out before a READ may read the console or a device
+  // (an implicit connection may ask for the name), and before it takes anything.
+  if (c.kind == StatementKind::Read && (unit == nullptr || unit->is_device()))
+    rt.write_out_console_output();
   if (unit == nullptr) {
     // Implicit connection: a READ opens an existing file, a WRITE opens or creates one, under a
     // name from the command line or from the user. Asking for the name is still part of the

@@ -2,6 +2,16 @@
 
 namespace temphist {
 
+namespace {
+
+// Only a device too full for a single byte is reported; other shortfalls are lost.
+void raise_if_full(const TransferResult& written) {
+  if (written.count <= 0 && written.error == FileError::DeviceFull)
+    raise_error(ErrorNumber::NoSpaceLeftOnDevice);
+}
+
+}  // namespace
+
 void send_line_control(Runtime& rt, IoUnit& unit, char control) {
   static constexpr char NEW_LINE[] = {13, 10};
   static constexpr char EMPTY_LINE[] = {13, 10, 13, 10};
@@ -51,12 +61,16 @@ void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
   u.clear(FlagUnwritten);
   if (n > 0 && u.handle != NULL_DEVICE_HANDLE) {
     int handle = u.handle == STDIN_HANDLE && u.is_terminal() ? STDOUT_HANDLE : u.handle;
+    // Whatever was written to the console is out before any other file or device is written.
+    if (handle != STDOUT_HANDLE) rt.write_out_console_output();
     TransferResult written = rt.platform().write(handle, data, n);
-    // Only a device too full for a single byte is reported; other shortfalls are lost.
-    if (written.count <= 0 && written.error == FileError::DeviceFull)
-      raise_error(ErrorNumber::NoSpaceLeftOnDevice);
+    raise_if_full(written);
   }
   u.buffer_position += static_cast<std::int64_t>(count);
+}
+
+void write_out_gathered(Runtime& rt) {
+  raise_if_full(rt.platform().flush_output());
 }
 
 }  // namespace temphist

@@ -2,13 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include "support/process_runner.h"
 
 namespace temphist {
 namespace {
@@ -255,6 +261,220 @@ TEST_F(PosixPlatformTest, RemoveDeletesTheFile) {
   EXPECT_EQ(platform_.remove(path("GONE.DAT")), FileError::None);
   EXPECT_FALSE(platform_.exists(path("GONE.DAT")));
   EXPECT_EQ(platform_.remove(path("GONE.DAT")), FileError::NotFound);
+}
+
+// Standard output of the test process on another descriptor while a platform is made and used
+// over it. Checks come after restore(), so that the test's own messages are not caught.
+class StandardOutputOn {
+ public:
+  explicit StandardOutputOn(int fd) : saved_(::dup(STDOUT_HANDLE)) {
+    std::fflush(stdout);
+    ::dup2(fd, STDOUT_HANDLE);
+  }
+  StandardOutputOn(const StandardOutputOn&) = delete;
+  StandardOutputOn& operator=(const StandardOutputOn&) = delete;
+  ~StandardOutputOn() { restore(); }
+  void restore() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDOUT_HANDLE);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_;
+};
+
+// Where standard output goes in a test: a file or a pipe, with the end that shows what reached
+// it so far.
+class OutputTarget {
+ public:
+  OutputTarget(bool pipe, const std::string& file) {
+    if (pipe) {
+      int ends[2];
+      if (::pipe(ends) == 0) {
+        read_end_ = ends[0];
+        write_end_ = ends[1];
+      }
+    } else {
+      write_end_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      read_end_ = ::open(file.c_str(), O_RDONLY);
+    }
+    ::fcntl(read_end_, F_SETFL, O_NONBLOCK);
+  }
+  OutputTarget(const OutputTarget&) = delete;
+  OutputTarget& operator=(const OutputTarget&) = delete;
+  ~OutputTarget() {
+    ::close(read_end_);
+    ::close(write_end_);
+  }
+  int write_end() const { return write_end_; }
+  // The bytes that reached the target since the last call.
+  std::string reached() const {
+    std::string text;
+    char block[4096];
+    for (ssize_t got; (got = ::read(read_end_, block, sizeof block)) > 0;)
+      text.append(block, static_cast<std::size_t>(got));
+    return text;
+  }
+
+ private:
+  int read_end_ = -1;
+  int write_end_ = -1;
+};
+
+struct TargetKind {
+  const char* name;
+  bool pipe;
+};
+const TargetKind TARGET_KINDS[] = {{"a file", false}, {"a pipe", true}};
+
+// Standard output gathered on the real platform over a file, a pipe, /dev/full and a file at its
+// size limit.
+class GatheredOutput : public PosixPlatformTest {};
+
+TEST_F(GatheredOutput, ManyWritesGoOutInOneAndInTheSameBytes) {
+  if (testing::write_calls() < 0) GTEST_SKIP() << "no count of write calls";
+  for (const TargetKind& kind : TARGET_KINDS) {
+    SCOPED_TRACE(kind.name);
+    OutputTarget target(kind.pipe, path("OUT.TXT"));
+    StandardOutputOn redirected(target.write_end());
+    PosixPlatform platform(0, nullptr);
+    const long before = testing::write_calls();
+    long accepted = 0;
+    for (int i = 0; i < 1000; ++i) accepted += platform.write(STDOUT_HANDLE, ". ", 2).count;
+    const long while_gathering = testing::write_calls() - before;
+    const std::string early = target.reached();
+    const TransferResult flushed = platform.flush_output();
+    const long in_all = testing::write_calls() - before;
+    redirected.restore();
+
+    EXPECT_EQ(accepted, 2000);
+    EXPECT_EQ(while_gathering, 0);
+    EXPECT_EQ(early, "");
+    EXPECT_EQ(flushed.count, 2);  // the last write's bytes
+    EXPECT_EQ(flushed.error, FileError::None);
+    EXPECT_EQ(in_all, 1);
+    std::string expected;
+    for (int i = 0; i < 1000; ++i) expected += ". ";
+    EXPECT_EQ(target.reached(), expected);
+  }
+}
+
+TEST_F(GatheredOutput, ItGoesOutAt64KiBAndBeforeAnotherHandleIsWrittenOrStandardOutputMoved) {
+  OutputTarget target(false, path("OUT.TXT"));
+  StandardOutputOn redirected(target.write_end());
+  PosixPlatform platform(0, nullptr);
+  for (int i = 0; i < 64 * 1024 - 1; ++i) platform.write(STDOUT_HANDLE, "a", 1);
+  const std::size_t below_limit = target.reached().size();
+  platform.write(STDOUT_HANDLE, "b", 1);
+  const std::size_t at_limit = target.reached().size();
+  platform.write(STDOUT_HANDLE, "cd", 2);
+  const int other = platform.create_new(path("OTHER.TXT"), Access::Write).handle;
+  platform.write(other, "x", 1);
+  const std::string before_other = target.reached();
+  platform.write(STDOUT_HANDLE, "ef", 2);
+  const std::int64_t end = platform.seek(STDOUT_HANDLE, 0, Whence::End);
+  redirected.restore();
+  platform.close(other);
+
+  EXPECT_EQ(below_limit, 0u);
+  EXPECT_EQ(at_limit, 64u * 1024);
+  EXPECT_EQ(before_other, "cd");
+  EXPECT_EQ(end, 64 * 1024 + 4);
+}
+
+TEST_F(GatheredOutput, OnAFullDeviceTheWriteThatCausedTheWritingOutMeetsTheFailure) {
+  if (!platform_.exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  StandardOutputOn redirected(full);
+  PosixPlatform platform(0, nullptr);
+  const TransferResult gathered = platform.write(STDOUT_HANDLE, "abc", 3);
+  const TransferResult at_end = platform.flush_output();
+  const TransferResult nothing_left = platform.flush_output();
+  platform.write(STDOUT_HANDLE, "abc", 3);
+  const TransferResult over_limit =
+      platform.write(STDOUT_HANDLE, std::string(64 * 1024, 'x').data(), 64 * 1024);
+  platform.write(STDOUT_HANDLE, "abc", 3);
+  const int other = platform.create_new(path("OTHER.TXT"), Access::Write).handle;
+  const TransferResult other_write = platform.write(other, "x", 1);
+  const TransferResult kept = platform.flush_output();
+  const TransferResult once = platform.flush_output();
+  redirected.restore();
+  platform.close(other);
+  ::close(full);
+
+  EXPECT_EQ(gathered.count, 3);
+  EXPECT_EQ(gathered.error, FileError::None);
+  EXPECT_EQ(at_end.count, 0);
+  EXPECT_EQ(at_end.error, FileError::DeviceFull);
+  EXPECT_EQ(nothing_left.error, FileError::None);
+  EXPECT_EQ(over_limit.count, 0);
+  EXPECT_EQ(over_limit.error, FileError::DeviceFull);
+  // Met while another handle was written: that write is not the failure's, flush_output is.
+  EXPECT_EQ(other_write.count, 1);
+  EXPECT_EQ(other_write.error, FileError::None);
+  EXPECT_EQ(kept.count, 0);
+  EXPECT_EQ(kept.error, FileError::DeviceFull);
+  EXPECT_EQ(once.error, FileError::None);
+}
+
+TEST_F(GatheredOutput, AtAFileSizeLimitThePartOfTheLastWriteThatWentOutIsCounted) {
+  struct Case {
+    rlim_t limit;
+    long last_count;
+    FileError error;
+    std::size_t in_file;
+  };
+  const Case cases[] = {
+      {1000, 60, FileError::None, 120},
+      {100, 40, FileError::DeviceFull, 100},  // part of the last write: not a full device yet
+      {60, 0, FileError::DeviceFull, 60},
+      {50, 0, FileError::DeviceFull, 50},
+  };
+  ignore_write_signals();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    OutputTarget target(false, path("OUT.TXT"));
+    StandardOutputOn redirected(target.write_end());
+    PosixPlatform platform(0, nullptr);
+    platform.write(STDOUT_HANDLE, std::string(60, 'a').data(), 60);
+    platform.write(STDOUT_HANDLE, std::string(60, 'b').data(), 60);
+    rlimit limited = saved;
+    limited.rlim_cur = c.limit;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const TransferResult flushed = platform.flush_output();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    // What did not go out is not written again; what follows is.
+    platform.write(STDOUT_HANDLE, "z", 1);
+    platform.flush_output();
+    redirected.restore();
+
+    EXPECT_EQ(flushed.count, c.last_count);
+    EXPECT_EQ(flushed.error, c.error);
+    const std::string expected = (std::string(60, 'a') + std::string(60, 'b')).substr(0, c.in_file);
+    EXPECT_EQ(target.reached(), expected + "z");
+  }
+}
+
+TEST_F(GatheredOutput, OnlyAPipeOrATerminalIsWrittenOutWhenTheOutputHasWaited) {
+  for (const TargetKind& kind : TARGET_KINDS) {
+    SCOPED_TRACE(kind.name);
+    OutputTarget target(kind.pipe, path("OUT.TXT"));
+    StandardOutputOn redirected(target.write_end());
+    PosixPlatform platform(0, nullptr);
+    platform.write(STDOUT_HANDLE, ".", 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    platform.write(STDOUT_HANDLE, ".", 1);
+    const std::string shown = target.reached();
+    platform.flush_output();
+    redirected.restore();
+
+    EXPECT_EQ(shown, kind.pipe ? ".." : "");
+  }
 }
 
 TEST(PosixPlatform, ArgumentsFollowTheProgramName) {

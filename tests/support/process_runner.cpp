@@ -209,6 +209,16 @@ ProcessRun run_process(const fs::path& binary, const ProcessOptions& options) {
   return run;
 }
 
+long write_calls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  return -1;
+}
+
 fs::path make_temporary_directory() {
   std::string pattern = (fs::temp_directory_path() / "temphist_run_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");

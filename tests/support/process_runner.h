@@ -44,6 +44,10 @@ struct ProcessOptions {
 
 ProcessRun run_process(const std::filesystem::path& binary, const ProcessOptions& options);
 
+// The write() calls this process and the children it has waited for have made, or -1 when the
+// system does not count them.
+long write_calls();
+
 // A fresh empty directory under the system's temporary directory.
 std::filesystem::path make_temporary_directory();
 

@@ -117,6 +117,12 @@ TransferResult TestPlatform::write(int handle, const void* data, std::size_t cou
   return put;
 }
 
+TransferResult TestPlatform::flush_output() {
+  // Standard output is captured as it is written: nothing is ever left to go out.
+  const FileError fault = std::exchange(flush_fault_, FileError::None);
+  return {0, fault};
+}
+
 std::int64_t TestPlatform::seek(int handle, std::int64_t offset, Whence whence) {
   if (is_device(handle) || !pipe_sizes_.empty()) return -1;
   return files_.seek(handle, offset, whence);

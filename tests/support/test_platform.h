@@ -43,6 +43,9 @@ class TestPlatform final : public Platform {
   void deny_access(Access access, bool deny) { denied_[static_cast<int>(access)] = deny; }
   // File writes beyond `bytes` more bytes in total write nothing and fail with DeviceFull.
   void device_full_after(std::int64_t bytes);
+  // The next flush_output fails with `cause`, none of the last gathered write out, as when the
+  // bytes a real platform gathered for standard output meet a full device.
+  void fail_next_flush(FileError cause) { flush_fault_ = cause; }
   // File reads fail (count -1, cause Other) while refused.
   void refuse_reads(bool refuse) { refuse_reads_ = refuse; }
   // truncate_here on files fails with `cause` (None: works again).
@@ -66,6 +69,7 @@ class TestPlatform final : public Platform {
   TransferResult read(int handle, void* buffer, std::size_t count) override;
   TransferResult read_line(int handle, void* buffer, std::size_t count) override;
   TransferResult write(int handle, const void* data, std::size_t count) override;
+  TransferResult flush_output() override;
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override;
   FileError truncate_here(int handle) override;
   FileError close(int handle) override;
@@ -101,6 +105,7 @@ class TestPlatform final : public Platform {
   bool refuse_reads_ = false;
   std::array<bool, 3> denied_{};
   FileError truncate_fault_ = FileError::None;
+  FileError flush_fault_ = FileError::None;
   FileError remove_fault_ = FileError::None;
   std::vector<std::size_t> pipe_sizes_;
   std::size_t next_pipe_size_ = 0;
