@@ -31,7 +31,7 @@ DecimalNumber real_detail::scan_long_mantissa(const char* first, const char* end
                                               bool negative) {
   int kept = 0;
   std::uint64_t mantissa = 0;
-  std::int64_t shift = 0;
+  std::int32_t shift = 0;
   bool point = false;
   for (const char* p = first; p != end; ++p) {
     if (*p == '.') {
@@ -90,7 +90,7 @@ RealResult real_from_decimal_in_full(const DecimalNumber& n) {
   if (n.mantissa == 0) return {0.0, RealStatus::Valid};
   const bool negative = n.negative;
   // Decimal exponent of the leading digit, to tell a huge value from a tiny one.
-  const std::int64_t magnitude = n.shift + digit_count(n.mantissa) - 1;
+  const std::int64_t magnitude = std::int64_t{n.shift} + digit_count(n.mantissa) - 1;
   const double signed_huge =
       negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   if (magnitude > 400) return {signed_huge, RealStatus::Overflow};

@@ -25,7 +25,7 @@ inline constexpr std::int32_t REAL_EXPONENT_LIMIT = 32767;
 // A mantissa as its scan leaves it: the value is mantissa x 10^shift.
 struct DecimalNumber {
   std::uint64_t mantissa;  // the significant digits kept, at most 18 of them
-  std::int64_t shift;
+  std::int32_t shift;
   bool negative;
 };
 
@@ -35,7 +35,7 @@ namespace real_detail {
 inline constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-inline constexpr std::int64_t EXACT_POWER_MAX = 22;
+inline constexpr std::int32_t EXACT_POWER_MAX = 22;
 inline constexpr std::uint64_t EXACT_MANTISSA_MAX = std::uint64_t{1} << 53;
 
 // The mantissa digits from `first` to `end` (one point among them, or d implied decimals),
@@ -82,7 +82,7 @@ inline const char* scan_mantissa(const char* p, End end, std::int32_t d, Decimal
     return p;
   }
   n.mantissa = mantissa;
-  n.shift = point != nullptr ? -(p - point - 1) : -static_cast<std::int64_t>(d);
+  n.shift = point != nullptr ? -static_cast<std::int32_t>(p - point - 1) : -d;
   n.negative = negative;
   return p;
 }
@@ -92,7 +92,7 @@ inline const char* scan_mantissa(const char* p, End end, std::int32_t d, Decimal
 inline bool exact_decimal(const DecimalNumber& n, double& value) {
   using namespace real_detail;
   if (n.mantissa > EXACT_MANTISSA_MAX ||
-      static_cast<std::uint64_t>(n.shift + EXACT_POWER_MAX) > 2 * EXACT_POWER_MAX)
+      static_cast<std::uint32_t>(n.shift + EXACT_POWER_MAX) > 2 * EXACT_POWER_MAX)
     return false;
   const double m = static_cast<double>(n.mantissa);
   const double magnitude = n.shift < 0 ? m / EXACT_POWERS[-n.shift] : m * EXACT_POWERS[n.shift];

@@ -228,13 +228,28 @@ void assign_value(const ListScanState& s, const Item& item, char* element) {
   assign_by_kind(s, item, element);
 }
 
-// The characters that decide how a value goes on; every other character of a plain value is
-// simply part of it. The sentinel after the held bytes is one of them.
-constexpr std::array<bool, 256> SPECIAL = [] {
-  std::array<bool, 256> special{};
-  for (unsigned char c : {' ', '\t', '\r', '\n', '(', ')', '\'', '*', ',', '/'}) special[c] = true;
-  return special;
+// What a character does to a plain value. The scan of a value stops at every character that
+// is not Ordinary, the sentinel after the held bytes included.
+enum class Role : std::uint8_t {
+  Ordinary,   // part of the value
+  Blank,      // a blank or a tab: a separator
+  Separator,  // a comma or a slash
+  RecordEnd,  // CR or LF
+  Other,      // a parenthesis, an apostrophe or an asterisk: the value is not plain
+};
+
+constexpr std::array<Role, 256> ROLES = [] {
+  std::array<Role, 256> roles{};
+  roles[' '] = roles['\t'] = Role::Blank;
+  roles[','] = roles['/'] = Role::Separator;
+  roles['\r'] = roles['\n'] = Role::RecordEnd;
+  roles['('] = roles[')'] = roles['\''] = roles['*'] = Role::Other;
+  return roles;
 }();
+
+inline Role role_of(char c) {
+  return ROLES[static_cast<unsigned char>(c)];
+}
 
 // The usual value: a plain one that the buffer holds whole, after the blanks before it, ended by
 // a blank, a tab, a comma, a slash or the end of its record. It is taken with its separator as
@@ -245,57 +260,48 @@ inline bool take_plain_value(Runtime& rt, ListScanState& s, const Item& item, ch
   IoUnit& u = rt.unit();
   const HeldBytes held = held_bytes(u);
   const char* p = held.next;
-  while (*p == BLANK || *p == TAB) ++p;
+  while (role_of(*p) == Role::Blank) ++p;
   const char* const start = p;
   DecimalNumber number;
-  const char* const converted = category_of(item.type) == ItemCategory::Real
-                                    ? scan_mantissa(start, BeforeSentinel{}, 0, number)
-                                    : start;
+  const bool real = item.type == ItemType::Real4 || item.type == ItemType::Real8;
+  const char* const converted = real ? scan_mantissa(start, BeforeSentinel{}, 0, number) : start;
   p = converted;
-  while (!SPECIAL[static_cast<unsigned char>(*p)]) ++p;
+  while (role_of(*p) == Role::Ordinary) ++p;
   const auto length = static_cast<std::size_t>(p - start);
-  const char end = *p;
-  bool record_end = false;
-  if (length == 0 || length > VALUE_LIMIT) [[unlikely]] {
+  const Role end = role_of(*p);
+  // A value that reaches the end of the buffer may go on in the next block.
+  if (length == 0 || length > VALUE_LIMIT || end == Role::Other ||
+      (end == Role::RecordEnd && p == held.end)) [[unlikely]] {
     take_held_bytes(u, start);
     return false;
   }
-  if (end == BLANK || end == TAB) [[likely]] {
-    s.last_separator = BLANK;
-  } else if (end == ',' || end == '/') {
-    s.last_separator = end;
-  } else if ((end == CR || end == LF) && p != held.end) {
-    // The record end ends the value and counts as its blank.
-    s.last_separator = BLANK;
-    record_end = true;
+  // Only a REAL element's mantissa scan can have reached the end of a value. The record end may
+  // refill the buffer: the value is converted or kept before it is taken.
+  const bool whole = p == converted && length <= REAL_TEXT_LIMIT;
+  RealResult result{0.0, RealStatus::Valid};
+  if (whole) [[likely]] {
+    result = real_from_decimal(number);
   } else {
-    // A value that reaches the end of the buffer may go on in the next block.
-    take_held_bytes(u, start);
-    return false;
+    start_value(s);
+    std::memcpy(s.value, start, length);
+    s.value_length = static_cast<std::uint16_t>(length);
   }
-  // The record end may refill the buffer: the value is converted or kept before it.
-  auto take_separator = [&] {
-    if (record_end) [[unlikely]] {
-      take_held_bytes(u, p);
-      end_input_record(rt);
-      s.record_ended = true;
-    } else {
-      take_held_bytes(u, p + 1);
-    }
-  };
-  // Only a REAL element's mantissa scan can have reached the end of a value.
-  if (p == converted && length <= REAL_TEXT_LIMIT) [[likely]] {
-    const RealResult result = real_from_decimal(number);
-    take_separator();
+  if (end == Role::RecordEnd) [[unlikely]] {
+    // The record end ends the value and counts as its blank.
+    take_held_bytes(u, p);
+    end_input_record(rt);
+    s.record_ended = true;
+    s.last_separator = BLANK;
+  } else {
+    s.last_separator = end == Role::Blank ? BLANK : *p;
+    take_held_bytes(u, p + 1);
+  }
+  if (whole) [[likely]] {
     // A REAL item's type is its part type.
     store_real(element, item.type, result);
-    return true;
+  } else {
+    assign_value(s, item, element);
   }
-  start_value(s);
-  std::memcpy(s.value, start, length);
-  s.value_length = static_cast<std::uint16_t>(length);
-  take_separator();
-  assign_value(s, item, element);
   return true;
 }
 
