@@ -307,9 +307,15 @@ inline bool take_plain_value(Runtime& rt, ListScanState& s, const Item& item, ch
 
 }  // namespace
 
-void read_list_directed(Runtime& rt, ListScanState& state, const Item& item) {
-  char* element = item.element(0);
-  for (std::int32_t i = 0; i < item.count; ++i, element += item.length) {
+void read_list_directed(Runtime& rt, ListScanState& state, const Item& item, std::int32_t times) {
+  if (item.count < 1 || times < 1) return;
+  // The elements in turn, from the first again each time the item is handed over.
+  char* const first = item.element(0);
+  char* const last = item.element(item.count - 1);
+  const std::int64_t total = std::int64_t{item.count} * times;
+  char* element = first;
+  for (std::int64_t n = 0; n < total;
+       ++n, element = element == last ? first : element + item.length) {
     if (state.repeat_left > 0) {
       // A further copy of the repeat: the buffer still holds its value.
       --state.repeat_left;

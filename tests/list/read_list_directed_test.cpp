@@ -281,6 +281,33 @@ TEST_P(ListReadValues, SeparatorsNullsAndRepeats) {
   }
 }
 
+TEST_P(ListReadValues, AnItemHandedOverManyTimesReadsAsSeparateCalls) {
+  // Two INTEGER elements handed over three times, then one more: in one call or in three, the
+  // same values go to the same elements and the next READ starts at the same place.
+  const char* rows[] = {
+      "1 2 3 4 5 6 7",    "1,,3 4/ 5 6 7", "2*9 3*8 7",    "1 2 x 4 5 6 7",
+      "1 2\r\n3 4 5 6 7", "4*\r\n5 6 7",   "1 2 3 4 5 6/", "1 2 3 99999999999 5 6 7",
+  };
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    std::array<std::int32_t, 3> together, apart;
+    together.fill(S);
+    apart.fill(S);
+    ListInput one(GetParam(), std::string(row) + "\r\n11 12\r\n");
+    ListRead read_one = one.read();
+    read_one.item(Item::array(together.data(), ItemType::Integer4, 2), 3);
+    const IoStatus status_one = read_one.item(Item::of(together[2])).finish();
+    ListInput three(GetParam(), std::string(row) + "\r\n11 12\r\n");
+    ListRead read_three = three.read();
+    for (int n = 0; n < 3; ++n) read_three.item(Item::array(apart.data(), ItemType::Integer4, 2));
+    EXPECT_EQ(status_one, read_three.item(Item::of(apart[2])).finish());
+    EXPECT_EQ(together, apart);
+    std::int32_t next_one = S, next_three = S;
+    EXPECT_EQ(read_integer(one, next_one), read_integer(three, next_three));
+    EXPECT_EQ(next_one, next_three);
+  }
+}
+
 TEST_P(ListReadValues, RepeatAndSlashNeverReachTheNextStatement) {
   ListInput in(GetParam(), "7*9\r\n1 2 /\r\n3 4\r\n");
   std::int32_t a = S, b = S;
