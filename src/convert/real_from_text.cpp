@@ -85,7 +85,7 @@ RealResult real_from_text_after_mantissa(DecimalNumber n, const char* chars, con
   return real_from_decimal(n);
 }
 
-RealResult real_from_decimal_in_full(const DecimalNumber& n) {
+RealResult real_from_decimal_in_full(DecimalNumber n) {
   // Subtle: without a significant digit the value is +0, whatever the sign and the exponent.
   if (n.mantissa == 0) return {0.0, RealStatus::Valid};
   const bool negative = n.negative;

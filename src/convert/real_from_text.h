@@ -103,7 +103,7 @@ inline bool exact_decimal(const DecimalNumber& n, double& value) {
 
 // The fallback: any mantissa and shift, converted by the standard library, with the rules for
 // values beyond the 64-bit range.
-RealResult real_from_decimal_in_full(const DecimalNumber& n);
+RealResult real_from_decimal_in_full(DecimalNumber n);
 
 // The value of a scanned number whose shift is final.
 inline RealResult real_from_decimal(const DecimalNumber& n) {
