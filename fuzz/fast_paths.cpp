@@ -1,7 +1,8 @@
 // Every fast path agrees with the general code it stands in front of. The first line of the
 // input names the check:
-//   real   - the plain-field conversion inline in real_from_text against the whole conversion,
-//            on a field text (the rest of the input) with d and k from the second line;
+//   real   - the conversion steps of real_from_text on a field text (the rest of the input)
+//            with d and k from the second line: the scan of a mantissa of up to 18 digits
+//            against the rule for longer ones, and the exact kernel against the fallback;
 //   class  - the class search over the kept edges against the search by addition, for the
 //            value whose bits are the next four bytes (and, given five more, another layout);
 //   split  - the in-buffer scans of the field readers, the list-directed value scanner, the
@@ -49,14 +50,24 @@ void check_real(FuzzInput& input) {
   const std::int32_t k =
       blank == std::string_view::npos ? 0 : number_in(dk.substr(blank + 1), -128, 127);
   const std::string_view field = input.rest().substr(0, MAX_FIELD);
-  RealResult plain{};
-  if (!real_detail::convert_plain(field.data(), field.data() + field.size(), d, k, plain)) return;
-  const RealResult general = real_from_text_general(field.data(), field.size(), d, k);
-  if (std::memcmp(&plain.value, &general.value, sizeof(double)) != 0 ||
-      plain.status != general.status)
-    report_mismatch("real_from_text plain field '" + std::string(field) + "' d " +
-                        std::to_string(d) + " k " + std::to_string(k),
-                    text_of(general), text_of(plain));
+  const char* const text = field.data();
+  DecimalNumber n;
+  const char* const end = scan_mantissa(text, text + field.size(), d, n);
+  const char* const first = text != end && (*text == '+' || *text == '-') ? text + 1 : text;
+  const DecimalNumber by_rule = real_detail::scan_long_mantissa(first, end, d, n.negative);
+  if (n.mantissa != by_rule.mantissa || n.shift != by_rule.shift)
+    report_mismatch("mantissa scan of '" + std::string(field) + "'",
+                    std::to_string(by_rule.mantissa) + "e" + std::to_string(by_rule.shift),
+                    std::to_string(n.mantissa) + "e" + std::to_string(n.shift));
+  n.shift -= k;
+  RealResult exact{0.0, RealStatus::Valid};
+  if (!exact_decimal(n, exact.value)) return;
+  const RealResult general = real_from_decimal_in_full(n);
+  if (std::memcmp(&exact.value, &general.value, sizeof(double)) != 0 ||
+      exact.status != general.status)
+    report_mismatch("exact kernel on '" + std::string(field) + "' d " + std::to_string(d) + " k " +
+                        std::to_string(k),
+                    text_of(general), text_of(exact));
 }
 
 template <typename T>

@@ -1,4 +1,6 @@
-// Conversion of the characters of a numeric input field to a 64-bit float.
+// Conversion of the characters of a numeric input field to a 64-bit float, in three steps: the
+// scan of the mantissa (sign, digits, point), the exact kernel for the usual short value, and
+// the correctly rounded conversion of the standard library for every other value.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +22,12 @@ inline constexpr int REAL_SIGNIFICANT_DIGITS = 18;
 // Largest exponent magnitude; a longer exponent stays at this value.
 inline constexpr std::int32_t REAL_EXPONENT_LIMIT = 32767;
 
-// Any field text: the whole conversion.
-RealResult real_from_text_general(const char* chars, std::size_t count, std::int32_t d,
-                                  std::int32_t k);
+// A mantissa as its scan leaves it: the value is mantissa x 10^shift.
+struct DecimalNumber {
+  std::uint64_t mantissa;  // the significant digits kept, at most 18 of them
+  std::int32_t shift;
+  bool negative;
+};
 
 namespace real_detail {
 
@@ -30,61 +35,101 @@ namespace real_detail {
 inline constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-inline constexpr std::int64_t EXACT_POWER_MAX = 22;
+inline constexpr std::int32_t EXACT_POWER_MAX = 22;
 inline constexpr std::uint64_t EXACT_MANTISSA_MAX = std::uint64_t{1} << 53;
 
-// The usual field: an optional sign, at most 15 digits and at most one point, no exponent.
-// Every digit after the point moves the value down a place, a leading zero included, and the
-// digits fit the exact mantissa. False when the text is anything else; the full conversion
-// then decides.
-inline bool convert_plain(const char* p, const char* end, std::int32_t d, std::int32_t k,
-                          RealResult& result) {
-  constexpr std::size_t PLAIN_DIGITS = 15;
+// The mantissa digits from `first` to `end` (one point among them, or d implied decimals),
+// more than 18 of them: a leading zero is not significant, and digits after the 18th count as
+// zero. Sets the mantissa and the shift.
+DecimalNumber scan_long_mantissa(const char* first, const char* end, std::int32_t d, bool negative);
+
+}  // namespace real_detail
+
+// The end of characters that are followed by one that is neither a digit, a point nor a sign
+// (the LF after the bytes a unit's buffer holds): a scan up to it needs no bound.
+struct BeforeSentinel {};
+constexpr bool operator==(const char*, BeforeSentinel) {
+  return false;
+}
+
+// The scan step: an optional sign, then digits and at most one point; without a point the last
+// d digits are decimals. Returns where the mantissa ends: at `end`, or at the first other
+// character (a second point included).
+template <class End>
+inline const char* scan_mantissa(const char* p, End end, std::int32_t d, DecimalNumber& n) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) {
     negative = *p == '-';
     ++p;
   }
-  if (static_cast<std::size_t>(end - p) > PLAIN_DIGITS + 1) return false;
   const char* const first = p;
   const char* point = nullptr;
   std::uint64_t mantissa = 0;
   for (; p != end; ++p) {
-    const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
-    if (digit < 10) {
+    const std::uint64_t digit = std::uint64_t{static_cast<unsigned char>(*p)} - '0';
+    if (digit < 10) [[likely]] {
       mantissa = mantissa * 10 + digit;
       continue;
     }
-    if (*p != '.' || point != nullptr) return false;
+    if (*p != '.' || point != nullptr) break;
     point = p;
   }
-  const auto digit_count = static_cast<std::size_t>(end - first) - (point != nullptr ? 1 : 0);
-  if (digit_count > PLAIN_DIGITS) return false;
-  // Subtle: without a significant digit the value is +0, whatever the sign.
-  if (mantissa == 0) {
-    result = {0.0, RealStatus::Valid};
-    return true;
+  // With at most 18 digits every one is kept: leading zeros add nothing to the mantissa, and
+  // each digit after the point, a leading zero too, is a place down.
+  if (p - first > REAL_SIGNIFICANT_DIGITS &&
+      (p - first) - (point != nullptr ? 1 : 0) > REAL_SIGNIFICANT_DIGITS) [[unlikely]] {
+    n = real_detail::scan_long_mantissa(first, p, d, negative);
+    return p;
   }
-  // Each digit after the point is a place down; without a point d digits are decimals.
-  std::int64_t shift = point != nullptr ? -(end - point - 1) : -static_cast<std::int64_t>(d);
-  shift -= k;
-  if (shift < -EXACT_POWER_MAX || shift > EXACT_POWER_MAX) return false;
-  const double m = static_cast<double>(mantissa);
-  const double value = shift < 0 ? m / EXACT_POWERS[-shift] : m * EXACT_POWERS[shift];
-  result = {negative ? -value : value, RealStatus::Valid};
+  n.mantissa = mantissa;
+  n.shift = point != nullptr ? -static_cast<std::int32_t>(p - point - 1) : -d;
+  n.negative = negative;
+  return p;
+}
+
+// The exact kernel: a mantissa of at most 2^53 times or over an exactly held power of ten is
+// rounded once, which is the correctly rounded result. False when the value is beyond it.
+inline bool exact_decimal(const DecimalNumber& n, double& value) {
+  using namespace real_detail;
+  if (n.mantissa > EXACT_MANTISSA_MAX ||
+      static_cast<std::uint32_t>(n.shift + EXACT_POWER_MAX) > 2 * EXACT_POWER_MAX)
+    return false;
+  const double m = static_cast<double>(n.mantissa);
+  const double magnitude = n.shift < 0 ? m / EXACT_POWERS[-n.shift] : m * EXACT_POWERS[n.shift];
+  // Subtle: without a significant digit the value is +0, whatever the sign; 0 - 0 is +0.
+  value = n.negative ? 0.0 - magnitude : magnitude;
   return true;
 }
 
-}  // namespace real_detail
+// The fallback: any mantissa and shift, converted by the standard library, with the rules for
+// values beyond the 64-bit range.
+RealResult real_from_decimal_in_full(DecimalNumber n);
+
+// The value of a scanned number whose shift is final.
+inline RealResult real_from_decimal(const DecimalNumber& n) {
+  if (double value; exact_decimal(n, value)) [[likely]]
+    return {value, RealStatus::Valid};
+  return real_from_decimal_in_full(n);
+}
+
+// The rest of a field from `chars` to `end` after its mantissa, which ends at p (an exponent,
+// a second point or other characters), then the value; an exponent cancels the scale factor.
+RealResult real_from_text_after_mantissa(DecimalNumber n, const char* chars, const char* p,
+                                         const char* end);
 
 // The characters stored by a field reader; d implied decimal digits when the mantissa has no
-// point; k the scale factor (applied only when there is no exponent). The usual plain field is
-// converted here; anything else by the whole conversion.
+// point; k the scale factor (applied only when there is no exponent).
 inline RealResult real_from_text(const char* chars, std::size_t count, std::int32_t d,
                                  std::int32_t k) {
-  if (RealResult plain; real_detail::convert_plain(chars, chars + count, d, k, plain)) [[likely]]
-    return plain;
-  return real_from_text_general(chars, count, d, k);
+  if (count > REAL_TEXT_LIMIT) [[unlikely]]
+    return {0.0, RealStatus::Invalid};
+  const char* const end = chars + count;
+  DecimalNumber n;
+  const char* p = scan_mantissa(chars, end, d, n);
+  if (p != end) [[unlikely]]
+    return real_from_text_after_mantissa(n, chars, p, end);
+  n.shift -= k;
+  return real_from_decimal(n);
 }
 
 }  // namespace temphist

@@ -14,12 +14,10 @@ namespace {
 constexpr StatementChoices STATUS_AND_END{.status_wanted = true, .end_wanted = true};
 
 // Free format: the items ahead of the wanted column go to the skipped item, then the value,
-// all in one statement that may run over several lines. Once a slash or a failure has ended the
-// statement, the items left are not handed over one by one.
+// all in one statement that may run over several lines.
 inline IoStatus read_free_format(Runtime& rt, RunState& s) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
-  const Item skipped = Item::of(s.skipped_item);
-  for (std::int32_t i = 1; i < s.column_number && !read.ended(); ++i) read.item(skipped);
+  read.item(Item::of(s.skipped_item), s.column_number - 1);
   read.item(Item::of(s.value));
   return read.finish();
 }

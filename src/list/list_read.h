@@ -28,6 +28,12 @@ class ListRead : public TransferStatement {
     run([&] { read_list_directed(rt_, state_, item); });
     return *this;
   }
+  // The same item handed over `times` times in a row, as an implied DO over one variable hands
+  // it over, in one continuation call.
+  ListRead& item(const Item& item, std::int32_t times) {
+    run([&] { read_list_directed(rt_, state_, item, times); });
+    return *this;
+  }
   // True once no further item can change: a part failed, or a slash ended the READ and no copy
   // of a repeat is left to assign. A caller with many items stops handing them over then.
   bool ended() const {

@@ -6,6 +6,7 @@
 
 #include "convert/integer_from_text.h"
 #include "convert/real_from_text.h"
+#include "records/held_bytes.h"
 #include "records/record_io.h"
 #include "records/value_store.h"
 
@@ -39,81 +40,9 @@ void take_repeat_count(ListScanState& s) {
   s.value_length = 0;
 }
 
-// The characters that the scanner looks at one by one; every other character of a plain or
-// parenthesised value is simply added to it.
-constexpr std::array<bool, 256> SPECIAL = [] {
-  std::array<bool, 256> special{};
-  for (unsigned char c : {' ', '\t', '\r', '\n', '(', ')', '\'', '*', ',', '/'}) special[c] = true;
-  return special;
-}();
-
-// The fast path over the part of the record already in the buffer: blanks before the value are
-// passed over and ordinary characters collected, until a character that needs a decision (or
-// the end of the buffer) is next.
-inline void scan_ordinary(IoUnit& u, ListScanState& s) {
-  const char* buffer = u.buffer;
-  std::int32_t i = u.next_index;
-  const std::int32_t last = u.last_index;
-  std::uint16_t length = s.value_length;
-  const bool skip_blanks = !s.repeat_read;
-  while (i <= last) {
-    const unsigned char c = static_cast<unsigned char>(buffer[i]);
-    if (!SPECIAL[c]) {
-      if (length == VALUE_LIMIT) break;
-      s.value[length++] = static_cast<char>(c);
-    } else if (!(length == 0 && skip_blanks && (c == ' ' || c == '\t'))) {
-      break;
-    }
-    ++i;
-  }
-  u.next_index = i;
-  s.value_length = length;
-}
-
-// The usual value, a plain one that stands whole in the buffer: the blanks before it are passed
-// over, and when its characters run up to a blank, a tab, a comma, a slash or the end of its
-// record, it is taken at once with that separator, just as the character-by-character scan below
-// would take it. Anything else is left to that scan, from the first character after the blanks.
-// True when the value was taken.
-inline bool take_plain_value(Runtime& rt, IoUnit& u, ListScanState& s) {
-  const char* buffer = u.buffer;
-  const std::int32_t last = u.last_index;
-  std::int32_t i = u.next_index;
-  while (i <= last && (buffer[i] == BLANK || buffer[i] == TAB)) ++i;
-  const std::int32_t start = i;
-  u.next_index = start;
-  // The characters are kept as they are passed; a value longer than the buffer holds stops at
-  // an ordinary character and is left to the scan below.
-  const std::int32_t limit = last + 1 - start < VALUE_LIMIT ? last + 1 : start + VALUE_LIMIT;
-  char* value = s.value;
-  while (i < limit && !SPECIAL[static_cast<unsigned char>(buffer[i])]) *value++ = buffer[i++];
-  const std::int32_t length = i - start;
-  if (i > last || length == 0) return false;
-  const char end = buffer[i];
-  if (end == BLANK || end == TAB) [[likely]] {
-    s.last_separator = BLANK;
-    u.next_index = i + 1;
-  } else if (end == ',' || end == '/') {
-    s.last_separator = end;
-    u.next_index = i + 1;
-  } else if (end == CR || end == LF) {
-    // The record end ends the value and counts as its blank; the record is ended now.
-    u.next_index = i;
-    end_input_record(rt);
-    s.last_separator = BLANK;
-    s.record_ended = true;
-  } else {
-    return false;
-  }
-  s.value_length = static_cast<std::uint16_t>(length);
-  return true;
-}
-
-// Reads a value character by character from where take_plain_value left the unit.
+// Reads a value character by character: the definition of how the records are cut into values.
 void scan_value(Runtime& rt, ListScanState& s) {
-  IoUnit& unit = rt.unit();
   for (;;) {
-    if (s.scan_mode != ScanMode::Quoted) scan_ordinary(unit, s);
     int c = next_char(rt);
     bool record_end = false;
     if (c == CR || c == LF) [[unlikely]] {
@@ -200,15 +129,19 @@ void scan_value(Runtime& rt, ListScanState& s) {
   }
 }
 
-// Reads the next value into the value buffer and notes the character that ended it.
-inline void read_value(Runtime& rt, ListScanState& s) {
+// The value buffer before a value: empty, and nothing seen yet.
+void start_value(ListScanState& s) {
   s.scan_mode = ScanMode::Plain;
   s.comma_at = -1;
   s.value_length = 0;
   s.repeat_read = false;
   s.too_long = false;
-  if (!take_plain_value(rt, rt.unit(), s)) [[unlikely]]
-    scan_value(rt, s);
+}
+
+// Reads the next value into the value buffer and notes the character that ended it.
+void read_value(Runtime& rt, ListScanState& s) {
+  start_value(s);
+  scan_value(rt, s);
 }
 
 // The part type of a REAL or COMPLEX item.
@@ -290,31 +223,112 @@ void assign_by_kind(const ListScanState& s, const Item& item, char* element) {
 
 // Assigns the value in the buffer to one element. An empty value is null: the element keeps
 // what it held.
-inline void assign_value(const ListScanState& s, const Item& item, char* element) {
+void assign_value(const ListScanState& s, const Item& item, char* element) {
   if (s.value_length == 0 && !s.too_long) return;
-  // Reals first: the free-format data lines are read into 32-bit reals.
-  if (item.type == ItemType::Real4) [[likely]] {
-    assign_real(s, element, ItemType::Real4);
-    return;
-  }
   assign_by_kind(s, item, element);
+}
+
+// What a character does to a plain value. The scan of a value stops at every character that
+// is not Ordinary, the sentinel after the held bytes included.
+enum class Role : std::uint8_t {
+  Ordinary,   // part of the value
+  Blank,      // a blank or a tab: a separator
+  Separator,  // a comma or a slash
+  RecordEnd,  // CR or LF
+  Other,      // a parenthesis, an apostrophe or an asterisk: the value is not plain
+};
+
+constexpr std::array<Role, 256> ROLES = [] {
+  std::array<Role, 256> roles{};
+  roles[' '] = roles['\t'] = Role::Blank;
+  roles[','] = roles['/'] = Role::Separator;
+  roles['\r'] = roles['\n'] = Role::RecordEnd;
+  roles['('] = roles[')'] = roles['\''] = roles['*'] = Role::Other;
+  return roles;
+}();
+
+inline Role role_of(char c) {
+  return ROLES[static_cast<unsigned char>(c)];
+}
+
+// The usual value: a plain one that the buffer holds whole, after the blanks before it, ended by
+// a blank, a tab, a comma, a slash or the end of its record. It is taken with its separator as
+// scan_value would take it and assigned as assign_value would assign it; an element of a REAL
+// item is converted while its characters are passed. Any other value is left to those two, with
+// the unit after the blanks; false then.
+inline bool take_plain_value(Runtime& rt, ListScanState& s, const Item& item, char* element) {
+  IoUnit& u = rt.unit();
+  const HeldBytes held = held_bytes(u);
+  const char* p = held.next;
+  while (role_of(*p) == Role::Blank) ++p;
+  const char* const start = p;
+  DecimalNumber number;
+  const bool real = item.type == ItemType::Real4 || item.type == ItemType::Real8;
+  const char* const converted = real ? scan_mantissa(start, BeforeSentinel{}, 0, number) : start;
+  p = converted;
+  while (role_of(*p) == Role::Ordinary) ++p;
+  const auto length = static_cast<std::size_t>(p - start);
+  const Role end = role_of(*p);
+  // A value that reaches the end of the buffer may go on in the next block.
+  if (length == 0 || length > VALUE_LIMIT || end == Role::Other ||
+      (end == Role::RecordEnd && p == held.end)) [[unlikely]] {
+    take_held_bytes(u, start);
+    return false;
+  }
+  // Only a REAL element's mantissa scan can have reached the end of a value. The record end may
+  // refill the buffer: the value is converted or kept before it is taken.
+  const bool whole = p == converted && length <= REAL_TEXT_LIMIT;
+  RealResult result{0.0, RealStatus::Valid};
+  if (whole) [[likely]] {
+    result = real_from_decimal(number);
+  } else {
+    start_value(s);
+    std::memcpy(s.value, start, length);
+    s.value_length = static_cast<std::uint16_t>(length);
+  }
+  if (end == Role::RecordEnd) [[unlikely]] {
+    // The record end ends the value and counts as its blank.
+    take_held_bytes(u, p);
+    end_input_record(rt);
+    s.record_ended = true;
+    s.last_separator = BLANK;
+  } else {
+    s.last_separator = end == Role::Blank ? BLANK : *p;
+    take_held_bytes(u, p + 1);
+  }
+  if (whole) [[likely]] {
+    // A REAL item's type is its part type.
+    store_real(element, item.type, result);
+  } else {
+    assign_value(s, item, element);
+  }
+  return true;
 }
 
 }  // namespace
 
-void read_list_directed(Runtime& rt, ListScanState& state, const Item& item) {
-  for (std::int32_t i = 0; i < item.count; ++i) {
+void read_list_directed(Runtime& rt, ListScanState& state, const Item& item, std::int32_t times) {
+  if (item.count < 1 || times < 1) return;
+  // The elements in turn, from the first again each time the item is handed over.
+  char* const first = item.element(0);
+  char* const last = item.element(item.count - 1);
+  const std::int64_t total = std::int64_t{item.count} * times;
+  char* element = first;
+  for (std::int64_t n = 0; n < total;
+       ++n, element = element == last ? first : element + item.length) {
     if (state.repeat_left > 0) {
       // A further copy of the repeat: the buffer still holds its value.
       --state.repeat_left;
-      assign_value(state, item, item.element(i));
+      assign_value(state, item, element);
       continue;
     }
     state.record_ended = false;
     // A slash has ended the READ: the remaining elements are left unchanged.
     if (state.last_separator == '/') return;
+    if (take_plain_value(rt, state, item, element)) [[likely]]
+      continue;
     read_value(rt, state);
-    assign_value(state, item, item.element(i));
+    assign_value(state, item, element);
   }
 }
 

@@ -9,8 +9,10 @@
 
 namespace temphist {
 
-// Takes the elements of one item, one value (or one copy of a repeat) each.
-void read_list_directed(Runtime& rt, ListScanState& state, const Item& item);
+// Takes the elements of one item, one value (or one copy of a repeat) each; the item is handed
+// over `times` times.
+void read_list_directed(Runtime& rt, ListScanState& state, const Item& item,
+                        std::int32_t times = 1);
 // The end of the item list of the statement: the rest of the current record is skipped unless
 // the last value's record end already ended it; a pending repeat is dropped.
 inline void end_list_read(Runtime& rt, ListScanState& state) {

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "list/list_read.h"
 #include "records/fixed_text.h"
+#include "support/case_text.h"
 #include "support/test_platform.h"
 #include "units/unit_operations.h"
 
@@ -276,6 +278,33 @@ TEST_P(ListReadValues, SeparatorsNullsAndRepeats) {
     EXPECT_EQ(in.read().item(Item::array(values.data(), ItemType::Integer4, 5)).finish(),
               row.status);
     EXPECT_EQ(values, row.values);
+  }
+}
+
+TEST_P(ListReadValues, AnItemHandedOverManyTimesReadsAsSeparateCalls) {
+  // Two INTEGER elements handed over three times, then one more: in one call or in three, the
+  // same values go to the same elements and the next READ starts at the same place.
+  const char* rows[] = {
+      "1 2 3 4 5 6 7",    "1,,3 4/ 5 6 7", "2*9 3*8 7",    "1 2 x 4 5 6 7",
+      "1 2\r\n3 4 5 6 7", "4*\r\n5 6 7",   "1 2 3 4 5 6/", "1 2 3 99999999999 5 6 7",
+  };
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    std::array<std::int32_t, 3> together, apart;
+    together.fill(S);
+    apart.fill(S);
+    ListInput one(GetParam(), std::string(row) + "\r\n11 12\r\n");
+    ListRead read_one = one.read();
+    read_one.item(Item::array(together.data(), ItemType::Integer4, 2), 3);
+    const IoStatus status_one = read_one.item(Item::of(together[2])).finish();
+    ListInput three(GetParam(), std::string(row) + "\r\n11 12\r\n");
+    ListRead read_three = three.read();
+    for (int n = 0; n < 3; ++n) read_three.item(Item::array(apart.data(), ItemType::Integer4, 2));
+    EXPECT_EQ(status_one, read_three.item(Item::of(apart[2])).finish());
+    EXPECT_EQ(together, apart);
+    std::int32_t next_one = S, next_three = S;
+    EXPECT_EQ(read_integer(one, next_one), read_integer(three, next_three));
+    EXPECT_EQ(next_one, next_three);
   }
 }
 
@@ -581,6 +610,68 @@ TEST_P(ListReadValues, ValueAcrossBufferRefills) {
   for (std::int32_t v : values) sum += v;
   EXPECT_EQ(sum, expected_sum);
   EXPECT_EQ(values[599], 1599);
+}
+
+// The statements that read a file to its end, each into `count` elements of one type: the
+// status, the bytes of the elements and the position the READ leaves. A first line of
+// `filler_length` bytes, passed over by a READ without items, puts the data that far into the
+// file's first 1024-byte block.
+std::vector<std::string> read_to_the_end(const std::string& data, std::size_t filler_length,
+                                         ItemType type, std::int32_t count) {
+  ListInput in(Source::File, std::string(filler_length - 1, 'x') + "\n" + data);
+  EXPECT_EQ(in.read().finish(), 0);
+  const IoUnit* unit = connected_unit(in.rt(), DATA);
+  std::vector<std::string> log;
+  for (int statement = 0; statement < 16; ++statement) {
+    std::array<char, 64> elements;
+    elements.fill('#');
+    const Item item = type == ItemType::Character ? Item::text(elements.data(), 8, count)
+                                                  : Item::array(elements.data(), type, count);
+    const IoStatus status = in.read().item(item).finish();
+    const std::size_t length = item.length * static_cast<std::size_t>(count);
+    log.push_back(std::to_string(status) + " " +
+                  case_text::quoted(std::string_view(elements.data(), length)) + " at " +
+                  std::to_string(unit->logical_position() - std::int64_t(filler_length)));
+    if (status < 0) break;
+  }
+  return log;
+}
+
+TEST(ListReadBlockEnds, ValuesReadAlikeWhereverTheBlockEndCutsThem) {
+  // A value the buffer holds whole is taken in one pass over the buffer, one that the block end
+  // cuts character by character: at every place of the block end in the data the statements
+  // give what they give with all the data in the first block.
+  constexpr std::size_t BLOCK = 1024;
+  const struct {
+    ItemType type;
+    std::int32_t count;
+    std::string input;
+  } rows[] = {
+      {ItemType::Real4, 3, "1.25 -3.5 12\r\n1990 3 1 6 13.1 7"},
+      {ItemType::Real4, 3, "1.5E3,2.5D-1/ 4\r\n.5 -.5 +.5\t5."},
+      {ItemType::Real4, 3, "  7.25\t8\r\n9.5\n1 2\r3 4\r\n5 6 7"},
+      {ItemType::Real4, 3, "1.2.3 4 ..5 1 - + . 1x 2"},
+      {ItemType::Real4, 3, "123456789012345678901 0.000000000000000000001 9007199254740993"},
+      {ItemType::Real4, 3, "4E38 1 1E39 2 -0.0 0"},
+      {ItemType::Real8, 2, "0.1 1E300 2.5E-310 12345678901234567"},
+      {ItemType::Real4, 3, "3*2.5 1 2* 7 ,,3 1 , 2 ,,3"},
+      {ItemType::Real4, 3, "(1,2) 3 '1.5' 2 4 5"},
+      {ItemType::Real4, 3, std::string(300, '1') + " 2 3 4 1." + std::string(120, '5') + " 6"},
+      {ItemType::Integer4, 3, "15 -3 16#FF\r\n1.5 2 3*7 99999999999 1 0*5 8"},
+      {ItemType::Integer2, 3, "1 40000 2 3 4 5 6"},
+      {ItemType::Character, 2, "'abc' 'it''s' abc 'x'\r\n'ab\r\ncd' 'e'"},
+      {ItemType::Complex8, 2, "(1.5,2) (3,\r\n4) (1.5) 2 (1,2)"},
+      {ItemType::Logical4, 3, ".true. F t x T F"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.input);
+    // The last line has no line end of its own.
+    const std::string data = row.input + "\r\n7 8 9";
+    const std::vector<std::string> whole = read_to_the_end(data, 1, row.type, row.count);
+    for (std::size_t split = 1; split <= data.size(); ++split)
+      ASSERT_EQ(read_to_the_end(data, BLOCK - split, row.type, row.count), whole)
+          << "the block end " << split << " bytes into the data";
+  }
 }
 
 TEST(ListReadInternal, IsRefused) {
