@@ -157,23 +157,59 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
                 integer_value(integer_from_text(field.data(), static_cast<std::size_t>(stored))));
 }
 
-// The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
-// the descriptor be one of them.
-[[gnu::always_inline]] inline void read_real(Runtime& rt, const FormatCursor& cursor,
-                                             const EditDescriptor& descriptor, char* item,
-                                             ItemType part_type) {
-  FieldBuffer field;
-  const std::int32_t stored =
-      read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
+// The widest field that take_plain_real_field looks at.
+constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
+
+// The usual real field, ahead of the field reader: outside tab mode, whole in the buffer and at
+// most PLAIN_FIELD_WIDTH wide, blanks and then a plain mantissa (sign, digits, one point) that
+// runs to the field's end or to a line end. Leading blanks and zeros add nothing whatever the
+// blank mode, so the mantissa is scanned where it stands, and the field is taken as the field
+// reader would take it. False, with nothing taken, for every other field.
+[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, std::int32_t w,
+                                                         std::int32_t d, DecimalNumber& n) {
+  IoUnit& u = rt.unit();
+  RecordState& record = record_of(rt);
+  if (record.tab_mode || w > PLAIN_FIELD_WIDTH || w > u.last_index + 1 - u.next_index) return false;
+  const char* const start = u.buffer + u.next_index;
+  const char* const end = start + w;
+  const char* p = start;
+  while (p != end && *p == ' ') ++p;
+  p = scan_mantissa(p, end, d, n);
+  if (p != end && *p != CR && *p != LF) return false;
+  const auto taken = static_cast<std::int32_t>(p - start);
+  u.next_index += taken;
+  record.chars_in_record += static_cast<std::uint32_t>(taken);
+  return true;
+}
+
+inline void check_real_descriptor(const EditDescriptor& descriptor) {
   switch (descriptor.code) {
     case ElementCode::D:
     case ElementCode::E:
     case ElementCode::F:
     case ElementCode::G:
-      break;
+      return;
     default:
       raise_error(REAL_DESCRIPTOR_EXPECTED);
   }
+}
+
+// The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
+// the descriptor be one of them. A plain field goes straight from the buffer to the same
+// conversion as the text the field reader gathers.
+[[gnu::always_inline]] inline void read_real(Runtime& rt, const FormatCursor& cursor,
+                                             const EditDescriptor& descriptor, char* item,
+                                             ItemType part_type) {
+  if (DecimalNumber n; take_plain_real_field(rt, descriptor.w, descriptor.d, n)) [[likely]] {
+    check_real_descriptor(descriptor);
+    n.shift -= descriptor.scale;
+    store_real(item, part_type, real_from_decimal(n));
+    return;
+  }
+  FieldBuffer field;
+  const std::int32_t stored =
+      read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
+  check_real_descriptor(descriptor);
   store_real(item, part_type,
              real_from_text(field.data(), static_cast<std::size_t>(stored), descriptor.d,
                             descriptor.scale));

@@ -123,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Real, FormattedReadEdit, ::testing::Values(
     EditCase{"(27X,F5.1)", "\t" + std::string(11, '.'), R4, 0, 0},  // and the line end after it stops
     EditCase{"(T28,F5.1)", PAD27 + " 12.5", R4, 0x41480000, 0},
     EditCase{"(F5.1)", "125", R4, 0x41480000, 0},             // implied point
+    // Plain fields, read where they stand, and their neighbours that the field reader takes.
+    EditCase{"(F6.1)", "  0012", R4, 0x3F99999A, 0},          // leading zeros add nothing
+    EditCase{"(F6.2)", "-00.05", R4, 0xBD4CCCCD, 0},
+    EditCase{"(F5.1)", "00-5", R4, 0xBF000000, 0},            // a sign after leading zeros
+    EditCase{"(F5.1)", "- 5", R4, 0xBF000000, 0},             // a blank after the sign
+    EditCase{"(BZ,F5.1)", "  1.5", R4, 0x3FC00000, 0},
+    EditCase{"(1P,F5.1)", " 12.5", R4, 0x3FA00000, 0},
+    EditCase{"(F20.1)", "        1234567890.5", R4, 0x4E932C06, 0},  // wider than the usual field
     EditCase{"(F5.1)", "12.5E1", R4, S4, 6103},               // only ‹12.5E› is taken
     EditCase{"(F7.2)", "1 2 3 4", R4, 0x414570A4, 0},         // 12.34
     EditCase{"(BZ,F4.2)", "1 2 ", R4, 0x41233333, 0},         // 10.20
