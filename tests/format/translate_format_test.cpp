@@ -74,6 +74,35 @@ TEST(TranslateFormat, EveryDescriptor) {
   });
 }
 
+// Blanks and tabs may stand between any two parts of an item and around the separators,
+// without changing the program.
+TEST(TranslateFormat, BlanksBetweenThePartsOfAnItem) {
+  expect_cases({
+      {" (I2)", "48 02 1E 03 00"},
+      {"(I2 ,I3)", "48 02 48 03 1E 05 00"},
+      {"(I2, ,I3)", "48 02 1F DD 03"},
+      {"( ,I2)", "1F DD 03"},
+      {"(2 X)", "5D 02 1E 00 00"},
+      {"(3 0X)", "5D 1E 1E 00 00"},
+      {"(2 (I2 ) )", "2E 02 48 02 1A 1E 06 00"},
+      {"(S P,S S)", "15 16 1E 00 00"},
+      {"(S ,F5.1)", "16 8B 05 01 1E 05 00"},
+      {"(B N,B Z)", "17 18 1E 00 00"},
+      {"(B  )", "1F D9 03"},
+      {"(T R5,T L 5,T 7)", "5D 05 5C 05 5B 07 1E 00 00"},
+      {"(E10.3 E 2,G8 . 1)", "CA 0A 03 02 8C 08 01 1E 08 00"},
+      {"(F5.1 E2)", "8B 05 01 1F DB 03"},
+      {"(I5 . 3)", "88 05 03 1E 04 00"},
+      {"(A 8,Z 4)", "46 08 4D 04 1E 05 00"},
+      {"(A ,L 2)", "06 47 02 1E 04 00"},
+      {"(- 2 P,+ 1 P)", "23 FE 23 01 1E 00 00"},
+      {"('A' ,I2)", "22 01 41 48 02 1E 06 00"},
+      {"(1HA ,I2)", "22 01 41 48 02 1E 06 00"},
+      {"(I2 )   ", "48 02 1E 03 00"},
+      {"(2  ", "1F D7 03"},
+  });
+}
+
 // After a lone S the next token is what follows an item: a comma there is a separator.
 TEST(TranslateFormat, LoneSignControlBeforeTheNextItem) {
   expect_cases({
