@@ -17,10 +17,6 @@ namespace temphist {
 
 namespace {
 
-inline bool is_line_end(int c) {
-  return c == CR || c == LF;
-}
-
 // A pending skip passes over the characters of the record up to the target column, stopping
 // before the line end. In tab mode the pending move that brings the position to the furthest
 // column comes first.
@@ -31,7 +27,7 @@ void carry_out_skip(Runtime& rt) {
   record.pending_blanks = 0;
   const std::int32_t passed = pass_over(rt, skip);
   if (record.tab_mode)
-    field_detail::advance_column(record, passed);
+    advance_column(record, passed);
   else
     record.chars_in_record += static_cast<std::uint32_t>(passed);
 }
@@ -73,7 +69,7 @@ void read_a_tabbed(Runtime& rt, char* item, std::int32_t n, std::int32_t w) {
     if (n > 0) item[taken % n] = static_cast<char>(c);
     ++taken;
   }
-  field_detail::advance_column(record_of(rt), taken);
+  advance_column(record_of(rt), taken);
   if (taken > n) {
     if (n > 0) std::rotate(item, item + taken % n, item + n);
   } else {
