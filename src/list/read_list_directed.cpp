@@ -8,6 +8,7 @@
 #include "convert/real_from_text.h"
 #include "records/held_bytes.h"
 #include "records/record_io.h"
+#include "records/record_scan.h"
 #include "records/value_store.h"
 
 namespace temphist {
@@ -45,7 +46,7 @@ void scan_value(Runtime& rt, ListScanState& s) {
   for (;;) {
     int c = next_char(rt);
     bool record_end = false;
-    if (c == CR || c == LF) [[unlikely]] {
+    if (is_line_end(c)) [[unlikely]] {
       step_back(rt);
       end_input_record(rt);
       // A string goes on with the first character of the next record.

@@ -1,4 +1,5 @@
 #include "records/record_io.h"
+#include "records/record_scan.h"
 
 namespace temphist {
 
@@ -8,7 +9,7 @@ std::int32_t move_in_record(Runtime& rt, std::int32_t delta) {
     std::int32_t moved = 0;
     while (moved < delta) {
       int c = next_char(rt);
-      if (c == CR || c == LF) {
+      if (is_line_end(c)) {
         step_back(rt);
         break;
       }
