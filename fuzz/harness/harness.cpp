@@ -106,12 +106,12 @@ std::string contents_of(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-ItemList::ItemList(std::string_view spec, std::size_t max_items, std::int32_t max_count,
+ItemList::ItemList(std::string_view types, std::size_t max_items, std::int32_t max_count,
                    std::size_t max_text) {
-  while (!spec.empty() && items_.size() < max_items) {
-    const std::size_t blank = spec.find_first_of(" ,\t\r");
-    std::string_view token = spec.substr(0, blank);
-    spec.remove_prefix(blank == std::string_view::npos ? spec.size() : blank + 1);
+  while (!types.empty() && items_.size() < max_items) {
+    const std::size_t blank = types.find_first_of(" ,\t\r");
+    std::string_view token = types.substr(0, blank);
+    types.remove_prefix(blank == std::string_view::npos ? types.size() : blank + 1);
     std::int32_t count = 1;
     if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
       count = 0;

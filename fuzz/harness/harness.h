@@ -44,7 +44,7 @@ std::string contents_of(const std::string& path);
 // c8 c16 aN), each optionally with ‹*COUNT› for an array. Unknown tokens are passed over.
 class ItemList {
  public:
-  ItemList(std::string_view spec, std::size_t max_items, std::int32_t max_count,
+  ItemList(std::string_view types, std::size_t max_items, std::int32_t max_count,
            std::size_t max_text);
   bool empty() const { return items_.empty(); }
   std::vector<probe::ProbeItems>& items() { return items_; }
