@@ -44,60 +44,57 @@ void feed_fifo(const fs::path& fifo, const std::string& bytes) {
   ::close(fd);
 }
 
-TEST(SpecialInputs, AFifoAsTheDataFileIsReadToItsEnd) {
-  const fs::path dir = make_temporary_directory();
-  write_file(dir / "DATA.DAT", example_data());
-  ProcessOptions from_file;
-  from_file.directory = dir;
-  from_file.input = "DATA.DAT" + TYPED_ANSWERS_TAIL;
-  const ProcessRun reference = run_process(TEMPHIST_BINARY, from_file);
+// A fresh folder holding the example data as DATA.DAT.
+class UnusualFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { write_file(dir_ / "DATA.DAT", example_data()); }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A run in the folder that answers `name` and then the typed layout.
+  ProcessOptions answering(const std::string& name) const {
+    ProcessOptions options;
+    options.directory = dir_;
+    options.input = name + TYPED_ANSWERS_TAIL;
+    return options;
+  }
+
+  const fs::path dir_ = make_temporary_directory();
+};
+
+TEST_F(UnusualFiles, AFifoAsTheDataFileIsReadToItsEnd) {
+  const ProcessRun reference = run_process(TEMPHIST_BINARY, answering("DATA.DAT"));
   ASSERT_EQ(reference.exit_code, 0);
 
-  ASSERT_EQ(::mkfifo((dir / "FIFO.DAT").c_str(), 0600), 0);
-  std::thread writer(feed_fifo, dir / "FIFO.DAT", example_data());
-  ProcessOptions from_fifo = from_file;
-  from_fifo.input = "FIFO.DAT" + TYPED_ANSWERS_TAIL;
+  ASSERT_EQ(::mkfifo((dir_ / "FIFO.DAT").c_str(), 0600), 0);
+  std::thread writer(feed_fifo, dir_ / "FIFO.DAT", example_data());
+  ProcessOptions from_fifo = answering("FIFO.DAT");
   from_fifo.time_limit = std::chrono::seconds(10);
   const ProcessRun run = run_process(TEMPHIST_BINARY, from_fifo);
   writer.join();
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(read_file(dir / "FIFO.BND"), read_file(dir / "DATA.BND"));
-  fs::remove_all(dir);
+  EXPECT_EQ(read_file(dir_ / "FIFO.BND"), read_file(dir_ / "DATA.BND"));
 }
 
-TEST(SpecialInputs, AFileSizeLimitIsAFullDeviceReportedByTheWriteThatMetIt) {
-  const fs::path dir = make_temporary_directory();
-  write_file(dir / "DATA.DAT", example_data());
-  ProcessOptions options;
-  options.directory = dir;
+TEST_F(UnusualFiles, AFileSizeLimitIsAFullDeviceReportedByTheWriteThatMetIt) {
+  ProcessOptions options = answering("DATA.DAT");
   // One or two KiB, whichever the shell counts in: less than the class table needs.
   options.arguments = {"-c", "ulimit -f 2 && exec \"$0\"", TEMPHIST_BINARY};
-  options.input = "DATA.DAT" + TYPED_ANSWERS_TAIL;
   options.channels = Channels::Pipes;  // the console is not limited, the result files are
   const ProcessRun run = run_process("/bin/sh", options);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "\r\nrun-time error F6422: WRITE(DATA.BND)\r\n- no space left on device\r\n");
   EXPECT_EQ(run.out.find("Lines processed"), std::string::npos);
-  fs::remove_all(dir);
 }
 
-TEST(SpecialInputs, ANameHoldingANulByteIsNotFound) {
-  const fs::path dir = make_temporary_directory();
-  write_file(dir / "DATA.DAT", example_data());
-  ProcessOptions with_nul;
-  with_nul.directory = dir;
-  with_nul.input = std::string("DATA.DAT\0xy", 11) + TYPED_ANSWERS_TAIL;
-  const ProcessRun run = run_process(TEMPHIST_BINARY, with_nul);
-  ProcessOptions missing = with_nul;
-  missing.input = "NOSUCH.DAT" + TYPED_ANSWERS_TAIL;
-  const ProcessRun reference = run_process(TEMPHIST_BINARY, missing);
+TEST_F(UnusualFiles, ANameHoldingANulByteIsNotFound) {
+  const ProcessRun run = run_process(TEMPHIST_BINARY, answering(std::string("DATA.DAT\0xy", 11)));
+  const ProcessRun reference = run_process(TEMPHIST_BINARY, answering("NOSUCH.DAT"));
   // Answered as a name that does not exist would be, and nothing is read or written.
   EXPECT_EQ(run.exit_code, reference.exit_code);
   EXPECT_EQ(run.out.find("Lines processed"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir / "DATA.BND"));
-  fs::remove_all(dir);
+  EXPECT_FALSE(fs::exists(dir_ / "DATA.BND"));
 }
 
 }  // namespace
