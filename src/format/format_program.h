@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "units/error_number.h"
@@ -133,6 +134,25 @@ inline FormatProgram translate_format(std::string_view text) {
   return translate_format(text.data(),
                           static_cast<std::uint16_t>(text.size() > 0xFFFF ? 0xFFFF : text.size()));
 }
+
+// A format text that a statement translates for itself alone.
+struct FormatText {
+  const char* text;
+  std::uint16_t length;
+};
+
+namespace format_detail {
+
+// The translation a statement owns. It is a base of the statement, built before the statement
+// begins, so that a format is translated first, as when it was translated for the statement.
+struct OwnedProgram {
+  OwnedProgram() = default;
+  explicit OwnedProgram(FormatProgram&& program) : owned_(std::move(program)) {}
+  explicit OwnedProgram(FormatText format) { translate_format(owned_, format.text, format.length); }
+  FormatProgram owned_;
+};
+
+}  // namespace format_detail
 
 // The built-in programs of the main program.
 inline constexpr std::uint8_t PROMPT_FORMAT_BYTES[] = {0x06, 0x19, 0x1E, 0x03, 0x00};  // (A,$)

@@ -1,7 +1,6 @@
 // The formatted READ statement.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
 
 #include "format/format_cursor.h"
@@ -11,25 +10,6 @@
 #include "units/statement.h"
 
 namespace temphist {
-
-// A format text that a statement translates for itself alone.
-struct FormatText {
-  const char* text;
-  std::uint16_t length;
-};
-
-namespace format_detail {
-
-// The translation a statement owns. It is a base of the statement, built before the statement
-// begins, so that a format is translated first, as when it was translated for the statement.
-struct OwnedProgram {
-  OwnedProgram() = default;
-  explicit OwnedProgram(FormatProgram&& program) : owned_(std::move(program)) {}
-  explicit OwnedProgram(FormatText format) { translate_format(owned_, format.text, format.length); }
-  FormatProgram owned_;
-};
-
-}  // namespace format_detail
 
 // A formatted READ: begins in its constructor, takes its items in one or more calls (the
 // continuation calls of one statement) and ends in finish(), which returns its status.

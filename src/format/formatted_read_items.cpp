@@ -171,7 +171,7 @@ constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
   const char* p = start;
   while (p != end && *p == ' ') ++p;
   p = scan_mantissa(p, end, d, n);
-  if (p != end && *p != CR && *p != LF) return false;
+  if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
   const auto taken = static_cast<std::int32_t>(p - start);
   u.next_index += taken;
   record.chars_in_record += static_cast<std::uint32_t>(taken);

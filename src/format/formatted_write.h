@@ -2,11 +2,9 @@
 #pragma once
 
 #include <initializer_list>
-#include <optional>
 
 #include "format/format_cursor.h"
 #include "format/format_program.h"
-#include "format/formatted_read.h"
 #include "records/item.h"
 #include "records/record_state.h"
 #include "units/statement.h"
