@@ -1,6 +1,7 @@
 #include "dialogue/classify_value.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "dialogue/dialogue_io.h"
 #include "dialogue/dialogue_texts.h"
@@ -9,10 +10,12 @@ namespace temphist {
 namespace {
 
 // Builds the edges once for the layout, exactly as the search by addition builds them.
-void build_edges(ClassSearch::Edges& edges, float lower_edge, float class_width,
-                 std::int32_t class_count) {
+void build_edges(ClassSearch::Edges& edges, const HistogramRange& range) {
+  const float lower_edge = range.lower_edge;
+  const float class_width = range.class_width;
+  const std::int32_t class_count = range.class_count;
   edges.valid = true;
-  edges.lower_edge = lower_edge;
+  edges.layout = layout_key(range);
   edges.class_width = class_width;
   edges.class_count = class_count;
   edges.contiguous = true;
@@ -24,6 +27,7 @@ void build_edges(ClassSearch::Edges& edges, float lower_edge, float class_width,
     if (!(edges.lower[k] < edges.upper[k]) || (k > 1 && edges.lower[k] != edges.upper[k - 1]))
       edges.contiguous = false;
   }
+  edges.lower[static_cast<std::size_t>(class_count) + 1] = std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace
@@ -62,9 +66,9 @@ bool find_class_in_full(ClassSearch& search, float value, std::int32_t& class_in
     return find_class_by_addition(search, value, class_index, range);
 
   ClassSearch::Edges& edges = search.edges;
-  if (!edges.valid || edges.lower_edge != range.lower_edge ||
-      edges.class_width != range.class_width || edges.class_count != range.class_count) [[unlikely]]
-    build_edges(edges, range.lower_edge, range.class_width, range.class_count);
+  if (!edges.valid || edges.layout != layout_key(range) || edges.class_count != range.class_count)
+      [[unlikely]]
+    build_edges(edges, range);
   if (!edges.contiguous) return find_class_by_addition(search, value, class_index, range);
 
   return search_edges(search, value, class_index, range.class_count);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "units/runtime.h"
@@ -35,15 +36,24 @@ struct ClassSearch {
   // holds [lower[k], upper[k]). Valid for the layout values they were built from.
   struct Edges {
     bool valid = false;
-    float lower_edge = 0.0f;
+    // The bits of the layout's lower edge and class width (layout_key), and its class count.
+    std::uint64_t layout = 0;
     float class_width = 0.0f;
     std::int32_t class_count = 0;
-    // Each class begins exactly where the one before it ends.
+    // Each class begins exactly where the one before it ends (never before the first build).
     bool contiguous = false;
-    std::array<double, COUNT_SLOTS + 1> lower{};
+    // lower[class_count + 1] is not a number, so that no value is at or above it.
+    std::array<double, COUNT_SLOTS + 2> lower{};
     std::array<double, COUNT_SLOTS + 1> upper{};
   } edges;
 };
+
+// The lower edge and class width of a layout as one number: equal keys are equal bits, so
+// edges built for one layout serve every layout with the same key.
+inline std::uint64_t layout_key(const HistogramRange& range) {
+  return std::uint64_t{std::bit_cast<std::uint32_t>(range.lower_edge)} << 32 |
+         std::bit_cast<std::uint32_t>(range.class_width);
+}
 
 // The search itself, the class count being set: builds edge k by adding the width to edge
 // k - 1, each sum stored as a 32-bit real, and compares the value with it as it goes. find_class
@@ -62,15 +72,19 @@ inline bool search_edges(ClassSearch& search, float value, std::int32_t& class_i
   // a number passes neither test.
   const double v = value;
   if (class_count < 1 || !(v >= edges.lower[1])) return false;
-  const auto count = static_cast<std::size_t>(class_count);
   const double guess = (v - edges.lower[1]) / static_cast<double>(edges.class_width);
-  std::size_t k =
-      guess >= static_cast<double>(count - 1) ? count : static_cast<std::size_t>(guess) + 1;
-  while (k > 1 && v < edges.lower[k]) --k;
-  while (k < count && v >= edges.lower[k + 1]) ++k;
-  if (!(v < edges.upper[k])) return false;
-  search.running_edge = static_cast<float>(edges.lower[k]);
-  class_index = static_cast<std::int32_t>(k);
+  // The guess is below the class count here, so it converts as a 32-bit number.
+  std::int32_t k = guess >= static_cast<double>(class_count - 1)
+                       ? class_count
+                       : static_cast<std::int32_t>(guess) + 1;
+  // Neither walk passes the ends: the value is at or above lower[1], and nothing is at or
+  // above the edge after the last class.
+  const double* lower = edges.lower.data();
+  while (v < lower[k]) --k;
+  while (v >= lower[k + 1]) ++k;
+  if (!(v < edges.upper[static_cast<std::size_t>(k)])) return false;
+  search.running_edge = static_cast<float>(lower[k]);
+  class_index = k;
   return true;
 }
 
@@ -85,9 +99,9 @@ bool find_class_in_full(ClassSearch& search, float value, std::int32_t& class_in
 // layout, the search runs inline.
 inline bool find_class(ClassSearch& search, float value, std::int32_t& class_index,
                        HistogramRange& range) {
+  // Edges are built only once the class count is set.
   const ClassSearch::Edges& edges = search.edges;
-  if (search.class_count_ready > 0.0f && edges.valid && edges.contiguous &&
-      edges.lower_edge == range.lower_edge && edges.class_width == range.class_width &&
+  if (edges.contiguous && edges.layout == layout_key(range) &&
       edges.class_count == range.class_count) [[likely]]
     return search_edges(search, value, class_index, range.class_count);
   return find_class_in_full(search, value, class_index, range);

@@ -116,6 +116,28 @@ const EditDescriptor& FormatCursor::walk(bool items_remain) {
       }
     }
 
+    // The data descriptors (A to Z, one run of codes) come first: they end the walk.
+    constexpr auto FIRST_DATA = static_cast<unsigned>(ElementCode::A);
+    constexpr auto LAST_DATA = static_cast<unsigned>(ElementCode::Z);
+    if (static_cast<unsigned>(code) - FIRST_DATA <= LAST_DATA - FIRST_DATA) {
+      position_ = at;
+      if (!items_remain) {
+        discard_pending();
+        return descriptor_;
+      }
+      descriptor_.code = code;
+      descriptor_.w = operand[0];
+      descriptor_.d = operand[1];
+      descriptor_.e = operand[2];
+      repeat_left_ = repeat;
+      return descriptor_;
+    }
+    // The usual position element.
+    if (code == ElementCode::TR) {
+      move_to(code, operand[0]);
+      continue;
+    }
+
     switch (code) {
       case ElementCode::Literal: {
         if (input_) raise_error(ErrorNumber::LiteralOnInput);
@@ -128,25 +150,6 @@ const EditDescriptor& FormatCursor::walk(bool items_remain) {
       case ElementCode::Scale:
         descriptor_.scale = static_cast<std::int16_t>(repeat);
         break;
-      case ElementCode::A:
-      case ElementCode::L:
-      case ElementCode::I:
-      case ElementCode::D:
-      case ElementCode::E:
-      case ElementCode::F:
-      case ElementCode::G:
-      case ElementCode::Z:
-        position_ = at;
-        if (!items_remain) {
-          discard_pending();
-          return descriptor_;
-        }
-        descriptor_.code = code;
-        descriptor_.w = operand[0];
-        descriptor_.d = operand[1];
-        descriptor_.e = operand[2];
-        repeat_left_ = repeat;
-        return descriptor_;
       case ElementCode::GroupStart: {
         // Subtle: a group without a count is walked once, like a count of 1.
         const int slot =

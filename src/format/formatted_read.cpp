@@ -43,12 +43,6 @@ void FormattedRead::begin(UnitRef unit) {
   });
 }
 
-FormattedRead& FormattedRead::item(const Item& item) {
-  if (finished_) return *this;
-  run([&] { formatted_read_items(rt_, cursor_, item); });
-  return *this;
-}
-
 FormattedRead& FormattedRead::items(std::initializer_list<Item> items) {
   for (const Item& each : items) item(each);
   return *this;
@@ -58,9 +52,9 @@ IoStatus FormattedRead::finish() {
   if (!finished_) {
     finished_ = true;
     run([&] {
-      // The final pass, then the rest of the line is skipped.
+      // The final pass, then the rest of the line is skipped: the statement ends with it.
       cursor_.next_edit_descriptor(false);
-      end_input_record(rt_);
+      pass_record_end(rt_);
     });
     // The statement is over: a run-time translation is released now, on every path.
     owned_.release();

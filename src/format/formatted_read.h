@@ -38,7 +38,4 @@ class FormattedRead : private format_detail::OwnedProgram,
   bool finished_ = false;
 };
 
-// The item loop of a READ, for each element of each item.
-void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item);
-
 }  // namespace temphist

@@ -1,5 +1,5 @@
-// The item loop of a formatted READ and its input editors (A, Z, L, I and the real editors
-// D, E, F, G).
+// The item loop of a formatted READ (FormattedRead::item) and its input editors (A, Z, L, I and the
+// real editors D, E, F, G).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -247,9 +247,8 @@ void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std
   }
 }
 
-}  // namespace
-
-void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
+// The item loop, for each element of each item.
+inline void read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
   if (category_of(item.type) != ItemCategory::Complex) [[likely]] {
     for (std::int32_t i = 0; i < item.count; ++i)
       read_part(rt, cursor, item.element(i), item.type, item.length);
@@ -263,6 +262,14 @@ void formatted_read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
     read_part(rt, cursor, element, part_type, half);
     read_part(rt, cursor, element + half, part_type, half);
   }
+}
+
+}  // namespace
+
+FormattedRead& FormattedRead::item(const Item& item) {
+  if (finished_) return *this;
+  run([&] { read_items(rt_, cursor_, item); });
+  return *this;
 }
 
 }  // namespace temphist

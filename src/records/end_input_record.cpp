@@ -26,9 +26,8 @@ void skip_to_line_end(Runtime& rt, IoUnit& u) {
 
 }  // namespace
 
-void end_input_record_in_full(Runtime& rt) {
+void pass_record_end_in_full(Runtime& rt) {
   IoUnit& u = rt.unit();
-  RecordState& r = record_of(rt);
   switch (u.kind) {
     case UnitKind::Internal:
       break;  // one variable, one record: the position stays
@@ -47,9 +46,6 @@ void end_input_record_in_full(Runtime& rt) {
       skip_to_line_end(rt, u);
       break;
   }
-  r.chars_in_record = 0;
-  r.tab_column = 0;
-  r.record_start = u.logical_position();
 }
 
 }  // namespace temphist

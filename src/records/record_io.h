@@ -33,13 +33,14 @@ inline void step_back(Runtime& rt) {
   if (u.next_index > 0 && u.next_index <= u.last_index + 1) --u.next_index;
 }
 
-// Finishes the current input record in full, for every kind of unit.
-void end_input_record_in_full(Runtime& rt);
+// Takes the rest of the current input record in full, for every kind of unit.
+void pass_record_end_in_full(Runtime& rt);
 
-// Finishes the current input record: the next byte taken is the first of the next record.
-// On a file the line end usually follows within a few bytes, already in the buffer: those are
-// looked at here, and every other case is finished in full.
-inline void end_input_record(Runtime& rt) {
+// Takes the rest of the current input record, its line end included, and leaves the record
+// state as it is: the statement ends with this record. On a file the line end usually follows
+// within a few bytes, already in the buffer: those are looked at here, and every other case is
+// taken in full.
+inline void pass_record_end(Runtime& rt) {
   IoUnit& u = rt.unit();
   if (u.kind == UnitKind::SequentialFormatted) [[likely]] {
     const std::int32_t near =
@@ -47,15 +48,21 @@ inline void end_input_record(Runtime& rt) {
     for (std::int32_t i = u.next_index; i < near; ++i) {
       if (u.buffer[i] == LF) {
         u.next_index = i + 1;
-        RecordState& r = record_of(rt);
-        r.chars_in_record = 0;
-        r.tab_column = 0;
-        r.record_start = u.logical_position();
         return;
       }
     }
   }
-  end_input_record_in_full(rt);
+  pass_record_end_in_full(rt);
+}
+
+// Finishes the current input record: the next byte taken is the first of the next record,
+// which the statement goes on with from its column 0.
+inline void end_input_record(Runtime& rt) {
+  pass_record_end(rt);
+  RecordState& r = record_of(rt);
+  r.chars_in_record = 0;
+  r.tab_column = 0;
+  r.record_start = rt.unit().logical_position();
 }
 
 // Input positioning within the current record (the tab-aware readers): moves the position by
