@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "records/record_io.h"
 #include "records/record_state.h"
 
@@ -58,6 +62,49 @@ inline std::int32_t take_field_tabbed(Runtime& rt, char* into, std::int32_t limi
   return taken;
 }
 
+// The index of the first CR or LF among the `span` characters at `at`, or `span` when none of
+// them is one, looked at BLOCK characters at a time (8, or 16 where the processor compares that
+// many at once): block by block, and the block that ends the span (some characters again) once
+// the scan gets that far; a span shorter than a block, and the characters from a block that may
+// hold a line end, one by one.
+template <int BLOCK>
+inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
+  auto may_end = [at](std::int64_t from) -> bool {
+    if constexpr (BLOCK == 16) {
+#if defined(__SSE2__)
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
+      const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
+      const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
+      return _mm_movemask_epi8(
+                 _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))) != 0;
+#else
+      static_assert(BLOCK != 16, "sixteen at a time needs SSE2");
+#endif
+    } else {
+      static_assert(BLOCK == 8);
+      std::uint64_t word;
+      std::memcpy(&word, at + from, sizeof word);
+      return word_may_have_line_end(word);
+    }
+  };
+  std::int64_t i = 0;
+  for (; i + BLOCK <= span; i += BLOCK)
+    if (may_end(i)) break;
+  if (i < span && i + BLOCK > span && span >= BLOCK && !may_end(span - BLOCK)) return span;
+  while (i < span && !is_line_end(static_cast<unsigned char>(at[i]))) ++i;
+  return i;
+}
+
+#if defined(__SSE2__)
+inline constexpr int LINE_END_BLOCK = 16;
+#else
+inline constexpr int LINE_END_BLOCK = 8;
+#endif
+
+inline std::int64_t line_end_in(const char* at, std::int64_t span) {
+  return line_end_in_blocks<LINE_END_BLOCK>(at, span);
+}
+
 // Passes over up to `count` characters of the current record, stopping before the line end.
 // Returns the number passed.
 inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
@@ -68,22 +115,7 @@ inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
     const std::int64_t held = u.last_index + 1 - u.next_index;
     if (held > 0) {
       const std::int64_t span = count - passed < held ? count - passed : held;
-      const char* at = u.buffer + u.next_index;
-      std::int64_t i = 0;
-      // Eight characters at a time while no line end is among them, then one by one.
-      for (; i + 8 <= span; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at + i, sizeof word);
-        if (word_may_have_line_end(word)) break;
-      }
-      // The last few characters: the eight that end the span are looked at together (some of
-      // them again) when the whole scan got that far.
-      if (i < span && i + 8 > span && span >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at + span - 8, sizeof word);
-        if (!word_may_have_line_end(word)) i = span;
-      }
-      while (i < span && !is_line_end(static_cast<unsigned char>(at[i]))) ++i;
+      const std::int64_t i = line_end_in(u.buffer + u.next_index, span);
       u.next_index += static_cast<std::int32_t>(i);
       passed += i;
       if (i < span) break;  // the line end
