@@ -83,45 +83,57 @@ inline void gather(FieldBuffer& field, std::int32_t& stored, int c, CharClass ki
 
 }  // namespace field_detail
 
-// The ordinary reader, used until the first move to the left in the statement: takes up to w
-// characters; a line end ends the field and is not taken; a comma ends it, is taken and is not
-// stored. Returns the number of characters stored.
+// Where the ordinary reader takes its characters: straight from the buffer when the whole
+// field lies there, else one at a time with refills. A line end is given back.
+struct BufferedChars {
+  const char* at;
+  std::int32_t taken = 0;
+  int next() { return static_cast<unsigned char>(at[taken++]); }
+  void give_back() { --taken; }
+};
+struct RecordChars {
+  Runtime& rt;
+  int next() { return next_char(rt); }
+  void give_back() { step_back(rt); }
+};
+
+// The ordinary reader's scan: takes up to w characters from `chars`; a line end ends the field
+// and is not taken; a comma ends it, is taken and is not stored. Returns the number of characters
+// taken; `stored` is the number stored.
+template <class Chars>
+[[gnu::always_inline]] inline std::int32_t scan_field(Chars& chars, FieldBuffer& field,
+                                                      std::int32_t& stored, std::int32_t w,
+                                                      BlankRule rule) {
+  std::int32_t taken = 0;
+  while (taken < w) {
+    const int c = chars.next();
+    const field_detail::CharClass kind = field_detail::class_of(c);
+    if (kind == field_detail::CharClass::LineEnd) [[unlikely]] {
+      chars.give_back();
+      break;
+    }
+    ++taken;
+    if (kind == field_detail::CharClass::Comma) [[unlikely]]
+      break;
+    field_detail::gather(field, stored, c, kind, rule);
+  }
+  return taken;
+}
+
+// The ordinary reader, used until the first move to the left in the statement. Returns the
+// number of characters stored.
 inline std::int32_t read_numeric_field_ordinary(Runtime& rt, FieldBuffer& field, std::int32_t w,
                                                 BlankRule rule) {
   std::int32_t stored = 0;
   std::int32_t taken = 0;
   IoUnit& u = rt.unit();
-  if (w <= u.last_index + 1 - u.next_index && w <= FIELD_BUFFER_SIZE) [[likely]] {
-    // The whole field is in the buffer: scan it there. No field this short can fill the field
-    // buffer, so a plain character is stored without a check.
-    const char* at = u.buffer + u.next_index;
-    for (; taken < w; ++taken) {
-      const int c = static_cast<unsigned char>(at[taken]);
-      const field_detail::CharClass kind = field_detail::class_of(c);
-      if (kind == field_detail::CharClass::Plain) [[likely]] {
-        field[static_cast<std::size_t>(stored++)] = static_cast<char>(c);
-        continue;
-      }
-      if (kind == field_detail::CharClass::LineEnd) break;
-      if (kind == field_detail::CharClass::Comma) {
-        ++taken;
-        break;
-      }
-      field_detail::gather(field, stored, c, kind, rule);
-    }
+  if (w <= u.last_index + 1 - u.next_index) [[likely]] {
+    BufferedChars chars{u.buffer + u.next_index};
+    taken = scan_field(chars, field, stored, w, rule);
     u.next_index += taken;
   } else {
-    while (taken < w) {
-      const int c = next_char(rt);
-      if (is_line_end(c)) [[unlikely]] {
-        step_back(rt);
-        break;
-      }
-      ++taken;
-      if (c == ',') [[unlikely]]
-        break;
-      field_detail::gather(field, stored, c, field_detail::class_of(c), rule);
-    }
+    RecordChars chars{rt};
+    taken = scan_field(chars, field, stored, w, rule);
   }
   record_of(rt).chars_in_record += static_cast<std::uint32_t>(taken);
   return stored;
