@@ -13,22 +13,29 @@ namespace {
 
 constexpr StatementChoices STATUS_AND_END{.status_wanted = true, .end_wanted = true};
 
+// What one READ of the pass gives: its status, and the file offset at which it began.
+struct LineRead {
+  IoStatus status;
+  std::int64_t start;
+};
+
 // Free format: the items ahead of the wanted column go to the skipped item, then the value,
 // all in one statement that may run over several lines.
-inline IoStatus read_free_format(Runtime& rt, RunState& s) {
+inline LineRead read_free_format(Runtime& rt, RunState& s) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
   read.item(Item::of(s.skipped_item), s.column_number - 1);
   read.item(Item::of(s.value));
-  return read.finish();
+  const IoStatus status = read.finish();
+  return {status, read.started_at()};
 }
 
 // Typed format: translated anew for every READ; the statement owns the translation and
 // releases it when it ends. An error in the format is raised by the READ that reaches it.
-inline IoStatus read_typed_format(Runtime& rt, RunState& s) {
+inline LineRead read_typed_format(Runtime& rt, RunState& s) {
   const FormatText format{s.data_format.data(), static_cast<std::uint16_t>(s.format_length)};
-  return FormattedRead(rt, UnitRef::of(DATA_UNIT), format, STATUS_AND_END)
-      .item(Item::of(s.value))
-      .finish();
+  FormattedRead read(rt, UnitRef::of(DATA_UNIT), format, STATUS_AND_END);
+  const IoStatus status = read.item(Item::of(s.value)).finish();
+  return {status, read.started_at()};
 }
 
 // Subtle: a failed READ that took nothing from the data file would fail the same way at the
@@ -63,13 +70,12 @@ void count_data_lines(Runtime& rt, RunState& s) {
   auto position = [data] { return data == nullptr ? std::int64_t{-1} : data->logical_position(); };
   for (;;) {
     ++s.line_count;
-    const std::int64_t start = position();
-    IoStatus status = free_format ? read_free_format(rt, s) : read_typed_format(rt, s);
+    const auto [status, start] = free_format ? read_free_format(rt, s) : read_typed_format(rt, s);
     if (status < 0) return;
     if (status > 0) {
       // When the line had to be passed over and the file ends there, this READ was the final
-      // one, not an error.
-      if (position() == start && !pass_over_line(rt)) return;
+      // one, not an error. A READ that failed before it began its transfer took nothing either.
+      if ((start < 0 || position() == start) && !pass_over_line(rt)) return;
       ++s.error_count;
       continue;
     }

@@ -82,7 +82,7 @@ inline void begin_read(Runtime& rt) {
   RecordState& r = record_of(rt);
   if (u.has(FlagWriting)) [[unlikely]]
     leave_output_for_read(rt, u);
-  r.record_start = u.logical_position();
+  r.record_start = r.statement_start = u.logical_position();
 }
 void begin_write(Runtime& rt);
 

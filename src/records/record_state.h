@@ -24,6 +24,9 @@ struct RecordState {
   bool reread = false;
   // Input: the file offset at which the current record (as this statement sees it) began.
   std::int64_t record_start = 0;
+  // Input from a file: the offset at which the statement's first record began; -1 when the
+  // statement did not get as far as its transfer.
+  std::int64_t statement_start = -1;
 };
 
 // The record state of the READ or WRITE in progress.
@@ -53,6 +56,13 @@ class TransferStatement : public Statement {
     rt_.context().record = nullptr;
   }
 
+ public:
+  // A READ from a file: the file offset at which it began, or -1 when it failed before that.
+  std::int64_t started_at() const {
+    return record_.statement_start;
+  }
+
+ protected:
   RecordState record_;
 };
 
