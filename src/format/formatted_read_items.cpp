@@ -192,27 +192,34 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
 
 // The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
 // the descriptor be one of them. A plain field goes straight from the buffer to the same
-// conversion as the text the field reader gathers.
-[[gnu::always_inline]] inline void read_real(Runtime& rt, const FormatCursor& cursor,
-                                             const EditDescriptor& descriptor, char* item,
-                                             ItemType part_type) {
+// conversion as the text the field reader gathers. A value that cannot be stored is given
+// back: a data file with bad values meets it often.
+[[gnu::always_inline]] inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
+                                                    const EditDescriptor& descriptor, char* item,
+                                                    ItemType part_type) {
   if (DecimalNumber n; take_plain_real_field(rt, descriptor.w, descriptor.d, n)) [[likely]] {
     check_real_descriptor(descriptor);
     n.shift -= descriptor.scale;
-    store_real(item, part_type, real_from_decimal(n));
-    return;
+    const RealResult value = real_from_decimal(n);
+    if (!try_store_real(item, part_type, value)) [[unlikely]]
+      return real_store_error(value.status);
+    return NO_FAILURE;
   }
   FieldBuffer field;
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
   check_real_descriptor(descriptor);
-  store_real(item, part_type,
-             real_from_text(field.data(), static_cast<std::size_t>(stored), descriptor.d,
-                            descriptor.scale));
+  const RealResult value = real_from_text(field.data(), static_cast<std::size_t>(stored),
+                                          descriptor.d, descriptor.scale);
+  if (!try_store_real(item, part_type, value)) [[unlikely]]
+    return real_store_error(value.status);
+  return NO_FAILURE;
 }
 
 // One element, or one part of a COMPLEX element: its descriptor, the pending skip, the editor.
-void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std::size_t length) {
+// Gives back the failure of a real value; every other failure is raised.
+[[nodiscard]] ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
+                                    std::size_t length) {
   const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
   // Without a pending skip a pending move is left to the tab-aware readers.
   if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
@@ -220,55 +227,62 @@ void read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type, std
   const ItemCategory category = category_of(type);
   if (descriptor.code == ElementCode::Z) {
     read_z(rt, descriptor, item, length, category == ItemCategory::Character);
-    return;
+    return NO_FAILURE;
   }
   if (descriptor.code == ElementCode::A && category != ItemCategory::Character) {
     // The characters are stored as the item's raw bytes.
     read_a(rt, descriptor, item, length);
-    return;
+    return NO_FAILURE;
   }
   switch (category) {
     case ItemCategory::Integer:
       if (descriptor.code != ElementCode::I) raise_error(I_EXPECTED);
       read_i(rt, cursor, descriptor, item, type);
-      return;
+      return NO_FAILURE;
     case ItemCategory::Logical:
       if (descriptor.code != ElementCode::L) raise_error(L_EXPECTED);
       read_l(rt, descriptor, item, length);
-      return;
+      return NO_FAILURE;
     case ItemCategory::Character:
       if (descriptor.code != ElementCode::A) raise_error(A_EXPECTED);
       read_a(rt, descriptor, item, length);
-      return;
+      return NO_FAILURE;
     case ItemCategory::Real:
     case ItemCategory::Complex:
-      read_real(rt, cursor, descriptor, item, type);
-      return;
+      return read_real(rt, cursor, descriptor, item, type);
   }
+  __builtin_unreachable();
 }
 
-// The item loop, for each element of each item.
-inline void read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
+// The item loop, for each element of each item; it stops at the first failure given back.
+[[nodiscard]] inline ErrorNumber read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
   if (category_of(item.type) != ItemCategory::Complex) [[likely]] {
     for (std::int32_t i = 0; i < item.count; ++i)
-      read_part(rt, cursor, item.element(i), item.type, item.length);
-    return;
+      if (const ErrorNumber error = read_part(rt, cursor, item.element(i), item.type, item.length);
+          error != NO_FAILURE) [[unlikely]]
+        return error;
+    return NO_FAILURE;
   }
   // A COMPLEX element takes two descriptors, one per part.
   const ItemType part_type = item.type == ItemType::Complex16 ? ItemType::Real8 : ItemType::Real4;
   const std::size_t half = item.length / 2;
   for (std::int32_t i = 0; i < item.count; ++i) {
     char* element = item.element(i);
-    read_part(rt, cursor, element, part_type, half);
-    read_part(rt, cursor, element + half, part_type, half);
+    if (const ErrorNumber error = read_part(rt, cursor, element, part_type, half);
+        error != NO_FAILURE)
+      return error;
+    if (const ErrorNumber error = read_part(rt, cursor, element + half, part_type, half);
+        error != NO_FAILURE)
+      return error;
   }
+  return NO_FAILURE;
 }
 
 }  // namespace
 
 FormattedRead& FormattedRead::item(const Item& item) {
   if (finished_) return *this;
-  run([&] { read_items(rt_, cursor_, item); });
+  run([&] { return read_items(rt_, cursor_, item); });
   return *this;
 }
 

@@ -16,15 +16,19 @@ inline void store_bytes(void* destination, T value) {
 
 }  // namespace
 
-void raise_real_status(RealStatus status) {
+ErrorNumber real_store_error(RealStatus status) {
   switch (status) {
     case RealStatus::Indefinite:
-      raise_error(ErrorNumber::RealIndefinite);
+      return ErrorNumber::RealIndefinite;
     case RealStatus::Invalid:
-      raise_error(ErrorNumber::InvalidReal);
+      return ErrorNumber::InvalidReal;
     default:
-      raise_error(ErrorNumber::RealMathOverflow);
+      return ErrorNumber::RealMathOverflow;
   }
+}
+
+void raise_real_status(RealStatus status) {
+  raise_error(real_store_error(status));
 }
 
 void raise_integer_status(IntegerStatus status) {
@@ -38,10 +42,6 @@ void raise_integer_status(IntegerStatus status) {
     default:
       raise_error(ErrorNumber::InvalidInteger);
   }
-}
-
-void raise_real4_overflow() {
-  raise_error(ErrorNumber::RealMathOverflow);
 }
 
 void store_integer(void* destination, ItemType type, std::int32_t value) {

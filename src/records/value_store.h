@@ -8,6 +8,7 @@
 #include "convert/integer_from_text.h"
 #include "convert/real_from_text.h"
 #include "records/item.h"
+#include "units/run_time_error.h"
 
 namespace temphist {
 
@@ -24,26 +25,36 @@ inline std::int32_t integer_value(const IntegerResult& result) {
     raise_integer_status(result.status);
   return result.value;
 }
-// Raises the error of a value beyond the 32-bit range.
-[[noreturn]] void raise_real4_overflow();
-
 // Stores into a REAL*4 or REAL*8 destination (for COMPLEX, call once per part with the part
-// type). Status checks in order: Indefinite 6102, Invalid 6103, Overflow 6104; a 32-bit
-// destination first range-checks (|v| > 3.402823466385289E38 -> 6104) then rounds to the
-// nearest float.
-inline void store_real(void* destination, ItemType part_type, const RealResult& result) {
+// type). False, with nothing stored, when the value cannot be stored: the conversion did not
+// give a valid value, or a 32-bit destination's range check failed (|v| > 3.402823466385289E38,
+// checked before the value is rounded to the nearest float). real_store_error tells which
+// error that is.
+[[nodiscard]] inline bool try_store_real(void* destination, ItemType part_type,
+                                         const RealResult& result) {
   if (result.status != RealStatus::Valid) [[unlikely]]
-    raise_real_status(result.status);
+    return false;
   // Items may be unaligned byte buffers.
   if (part_type == ItemType::Real8 || part_type == ItemType::Complex16) {
     std::memcpy(destination, &result.value, sizeof result.value);
-    return;
+    return true;
   }
   // Subtle: the 32-bit range is checked on the 64-bit value before it is rounded to a float.
   if (result.value < -REAL4_LIMIT || result.value > REAL4_LIMIT) [[unlikely]]
-    raise_real4_overflow();
+    return false;
   const auto value = static_cast<float>(result.value);
   std::memcpy(destination, &value, sizeof value);
+  return true;
+}
+
+// The error of a value try_store_real did not store, status checks in order: Indefinite 6102,
+// Invalid 6103, Overflow 6104; a valid value beyond the 32-bit range is 6104 as well.
+[[gnu::cold]] ErrorNumber real_store_error(RealStatus status);
+
+// Stores as try_store_real does, raising the error of a value it cannot store.
+inline void store_real(void* destination, ItemType part_type, const RealResult& result) {
+  if (!try_store_real(destination, part_type, result)) [[unlikely]]
+    raise_error(real_store_error(result.status));
 }
 
 // Stores into an INTEGER*1/2/4 destination; 8/16-bit that does not fit its signed range -> 6100.

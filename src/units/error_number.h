@@ -95,6 +95,10 @@ enum class ErrorNumber : std::int16_t {
   FormatNotSetByAssign = 6992,
 };
 
+// Not an error number: what a part that gives back its failure instead of raising it returns
+// when nothing failed.
+inline constexpr ErrorNumber NO_FAILURE = static_cast<ErrorNumber>(0);
+
 constexpr int number_of(ErrorNumber error) {
   return static_cast<int>(error);
 }

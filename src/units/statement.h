@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "units/io_unit.h"
 #include "units/runtime.h"
@@ -52,24 +53,37 @@ class Statement {
   ~Statement() = default;
 
   // Runs one part (the beginning, a continuation call, the end). After a failure of an earlier
-  // part it does nothing; a failure inside it ends the statement with its value.
+  // part it does nothing; a failure inside it ends the statement with its value. A part may
+  // also give back the failure it met instead of raising it (its ErrorNumber, NO_FAILURE when
+  // nothing failed), which ends the statement the same way without unwinding.
   template <class Part>
   void run(Part&& part) {
     if (failed_) return;
+    ErrorNumber given = NO_FAILURE;
     try {
-      part();
+      if constexpr (std::is_void_v<std::invoke_result_t<Part&>>)
+        part();
+      else
+        given = part();
     } catch (const RunTimeError& error) {
-      status_ = rt_.fail(error);
-      failed_ = true;
+      end_with(error);
+      return;
     } catch (const std::bad_alloc&) {
-      status_ = rt_.fail(RunTimeError{ErrorNumber::HeapLimit});  // "heap space limit exceeded"
-      failed_ = true;
+      end_with(RunTimeError{ErrorNumber::HeapLimit});  // "heap space limit exceeded"
+      return;
     }
+    if (given != NO_FAILURE) [[unlikely]]
+      end_with(RunTimeError{given});
   }
 
   Runtime& rt_;
 
  private:
+  void end_with(const RunTimeError& error) {
+    status_ = rt_.fail(error);
+    failed_ = true;
+  }
+
   IoStatus status_ = STATUS_OK;
   bool failed_ = false;
 };

@@ -287,6 +287,41 @@ INSTANTIATE_TEST_SUITE_P(Positioning, FormattedReadTwoFields, ::testing::Values(
     TwoFieldCase{"(TL9,F3.0,F3.0)", "1.52.5", 1.5f, 2.5f}));
 // clang-format on
 
+// A value that cannot be stored, with neither choice, ends the program with the report, and the
+// statement ends where it failed: neither item gets anything.
+TEST_F(FormattedReadTest, ABadValueWithNeitherChoiceEndsTheProgramWithTheReport) {
+  struct BadValue {
+    const char* field;
+    const char* report;
+  };
+  for (const BadValue c :
+       {BadValue{"  9E9E", "F6103: READ(%)\r\n- invalid REAL"},
+        BadValue{"   ..5",
+                 "F6102: READ(%)\r\n- REAL indefinite ( uninitialized or previous error )"},
+        BadValue{"4.0E39", "F6104: READ(%)\r\n- REAL math overflow"}}) {
+    SCOPED_TRACE(c.field);
+    open_data(std::string(c.field) + "  2.5\n");
+    float first = 7.0f;
+    float second = 7.0f;
+    platform_.clear_output();
+    try {
+      FormattedRead(rt_, UnitRef::of(DATA), translate_format("(F6.1,F5.1)"), {})
+          .item(Item::of(first))
+          .item(Item::of(second))
+          .finish();
+      ADD_FAILURE() << "the program did not end";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 1);
+    }
+    std::string report = std::string("\r\nrun-time error ") + c.report + "\r\n";
+    report.replace(report.find('%'), 1, dir_ + "/DATA.TXT");
+    EXPECT_EQ(platform_.stderr_text(), report);
+    EXPECT_EQ(first, 7.0f);
+    EXPECT_EQ(second, 7.0f);
+    close_unit(rt_, DATA, Disposition::Keep);
+  }
+}
+
 TEST_F(FormattedReadTest, AFailedReadLeavesTheFileAfterTheCharactersTaken) {
   in_every_split("abcde12.5\r\nnext\r\n", [&] {
     float value = 0;
