@@ -24,42 +24,9 @@ FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program,
   begin(unit);
 }
 
-FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format, StatementChoices choices)
-    : OwnedProgram(format),
-      TransferStatement(rt, StatementKind::Read, choices),
-      program_(owned_),
-      cursor_(program_, *this, record_, true, false, false) {
-  begin(unit);
-}
-
-void FormattedRead::begin(UnitRef unit) {
-  run([&] {
-    if (unit.is_internal())
-      select_internal_unit(rt_, unit.internal, unit.internal_length, false);
-    else
-      select_unit(rt_, unit.number, false, false);
-    begin_read(rt_);
-    cursor_.use_unit_modes(rt_.unit().has(FlagBlankZero), false);
-  });
-}
-
 FormattedRead& FormattedRead::items(std::initializer_list<Item> items) {
   for (const Item& each : items) item(each);
   return *this;
-}
-
-IoStatus FormattedRead::finish() {
-  if (!finished_) {
-    finished_ = true;
-    run([&] {
-      // The final pass, then the rest of the line is skipped: the statement ends with it.
-      cursor_.next_edit_descriptor(false);
-      pass_record_end(rt_);
-    });
-    // The statement is over: a run-time translation is released now, on every path.
-    owned_.release();
-  }
-  return status();
 }
 
 // A slash or reversion: the next record begins, at column 0.

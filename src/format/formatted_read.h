@@ -1,13 +1,17 @@
 // The formatted READ statement.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "format/format_cursor.h"
 #include "format/format_program.h"
 #include "records/item.h"
+#include "records/record_io.h"
 #include "records/record_state.h"
+#include "units/error_number.h"
 #include "units/statement.h"
+#include "units/unit_operations.h"
 
 namespace temphist {
 
@@ -37,5 +41,79 @@ class FormattedRead : private format_detail::OwnedProgram,
   FormatCursor cursor_;
   bool finished_ = false;
 };
+
+namespace format_detail {
+
+// One element, or one part of a COMPLEX element: its descriptor, the pending skip, the editor.
+// Gives back the failure of a real value; every other failure is raised.
+[[nodiscard]] ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
+                                    std::size_t length);
+
+// The item loop, for each element of each item; it stops at the first failure given back. It is
+// built into the caller, where the item is usually known.
+[[nodiscard]] inline ErrorNumber read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
+  if (category_of(item.type) != ItemCategory::Complex) [[likely]] {
+    for (std::int32_t i = 0; i < item.count; ++i)
+      if (const ErrorNumber error = read_part(rt, cursor, item.element(i), item.type, item.length);
+          error != NO_FAILURE) [[unlikely]]
+        return error;
+    return NO_FAILURE;
+  }
+  // A COMPLEX element takes two descriptors, one per part.
+  const ItemType part_type = item.type == ItemType::Complex16 ? ItemType::Real8 : ItemType::Real4;
+  const std::size_t half = item.length / 2;
+  for (std::int32_t i = 0; i < item.count; ++i) {
+    char* element = item.element(i);
+    if (const ErrorNumber error = read_part(rt, cursor, element, part_type, half);
+        error != NO_FAILURE)
+      return error;
+    if (const ErrorNumber error = read_part(rt, cursor, element + half, part_type, half);
+        error != NO_FAILURE)
+      return error;
+  }
+  return NO_FAILURE;
+}
+
+}  // namespace format_detail
+
+inline FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format,
+                                    StatementChoices choices)
+    : OwnedProgram(format),
+      TransferStatement(rt, StatementKind::Read, choices),
+      program_(owned_),
+      cursor_(program_, *this, record_, true, false, false) {
+  begin(unit);
+}
+
+inline void FormattedRead::begin(UnitRef unit) {
+  run([&] {
+    if (unit.is_internal())
+      select_internal_unit(rt_, unit.internal, unit.internal_length, false);
+    else
+      select_unit(rt_, unit.number, false, false);
+    begin_read(rt_);
+    cursor_.use_unit_modes(rt_.unit().has(FlagBlankZero), false);
+  });
+}
+
+inline FormattedRead& FormattedRead::item(const Item& item) {
+  if (finished_) return *this;
+  run([&] { return format_detail::read_items(rt_, cursor_, item); });
+  return *this;
+}
+
+inline IoStatus FormattedRead::finish() {
+  if (!finished_) {
+    finished_ = true;
+    run([&] {
+      // The final pass, then the rest of the line is skipped: the statement ends with it.
+      cursor_.next_edit_descriptor(false);
+      pass_record_end(rt_);
+    });
+    // The statement is over: a run-time translation is released now, on every path.
+    owned_.release();
+  }
+  return status();
+}
 
 }  // namespace temphist

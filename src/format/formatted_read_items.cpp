@@ -1,4 +1,4 @@
-// The item loop of a formatted READ (FormattedRead::item) and its input editors (A, Z, L, I and the
+// The input editors of a formatted READ (A, Z, L, I and the
 // real editors D, E, F, G).
 #include <algorithm>
 #include <cstddef>
@@ -216,10 +216,12 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   return NO_FAILURE;
 }
 
-// One element, or one part of a COMPLEX element: its descriptor, the pending skip, the editor.
-// Gives back the failure of a real value; every other failure is raised.
-[[nodiscard]] ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
-                                    std::size_t length) {
+}  // namespace
+
+namespace format_detail {
+
+ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
+                      std::size_t length) {
   const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
   // Without a pending skip a pending move is left to the tab-aware readers.
   if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
@@ -254,36 +256,6 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   __builtin_unreachable();
 }
 
-// The item loop, for each element of each item; it stops at the first failure given back.
-[[nodiscard]] inline ErrorNumber read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
-  if (category_of(item.type) != ItemCategory::Complex) [[likely]] {
-    for (std::int32_t i = 0; i < item.count; ++i)
-      if (const ErrorNumber error = read_part(rt, cursor, item.element(i), item.type, item.length);
-          error != NO_FAILURE) [[unlikely]]
-        return error;
-    return NO_FAILURE;
-  }
-  // A COMPLEX element takes two descriptors, one per part.
-  const ItemType part_type = item.type == ItemType::Complex16 ? ItemType::Real8 : ItemType::Real4;
-  const std::size_t half = item.length / 2;
-  for (std::int32_t i = 0; i < item.count; ++i) {
-    char* element = item.element(i);
-    if (const ErrorNumber error = read_part(rt, cursor, element, part_type, half);
-        error != NO_FAILURE)
-      return error;
-    if (const ErrorNumber error = read_part(rt, cursor, element + half, part_type, half);
-        error != NO_FAILURE)
-      return error;
-  }
-  return NO_FAILURE;
-}
-
-}  // namespace
-
-FormattedRead& FormattedRead::item(const Item& item) {
-  if (finished_) return *this;
-  run([&] { return read_items(rt_, cursor_, item); });
-  return *this;
-}
+}  // namespace format_detail
 
 }  // namespace temphist
