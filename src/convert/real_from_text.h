@@ -100,14 +100,20 @@ inline bool exact_kernel_takes(const DecimalNumber& n) {
 }
 
 // The exact kernel: a mantissa of at most 2^53 times or over an exactly held power of ten is
-// rounded once, which is the correctly rounded result. False when the value is beyond it.
-inline bool exact_decimal(const DecimalNumber& n, double& value) {
+// rounded once, which is the correctly rounded result. Only for a number the kernel takes.
+inline double exact_value(const DecimalNumber& n) {
   using namespace real_detail;
-  if (!exact_kernel_takes(n)) return false;
-  const double m = static_cast<double>(n.mantissa);
+  // At most 2^53: the signed conversion gives the same value.
+  const double m = static_cast<double>(static_cast<std::int64_t>(n.mantissa));
   const double magnitude = n.shift < 0 ? m / EXACT_POWERS[-n.shift] : m * EXACT_POWERS[n.shift];
   // Subtle: without a significant digit the value is +0, whatever the sign; 0 - 0 is +0.
-  value = n.negative ? 0.0 - magnitude : magnitude;
+  return n.negative ? 0.0 - magnitude : magnitude;
+}
+
+// The exact kernel's value; false when the number is beyond it.
+inline bool exact_decimal(const DecimalNumber& n, double& value) {
+  if (!exact_kernel_takes(n)) return false;
+  value = exact_value(n);
   return true;
 }
 

@@ -260,15 +260,19 @@ inline char separator_after(char c) {
 // The elements still to take a value: the one now due and how many are left, the elements of
 // the item in turn, from the first again each time the item is handed over.
 struct ElementCursor {
+  const Item& item;
   char* element;
-  char* first;
-  char* last;
-  std::size_t step;
+  std::int32_t index;
   std::int64_t left;
 
   void next() {
-    element = element == last ? first : element + step;
     --left;
+    if (++index < item.count) {
+      element += item.length;
+      return;
+    }
+    index = 0;
+    element = item.element(0);
   }
 };
 
@@ -295,16 +299,18 @@ template <bool Real, bool OneElement>
 bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor) {
   IoUnit& u = rt.unit();
   const HeldBytes held = held_bytes(u);
+  // The last value the run took and went on from: where it starts when it is not stored yet,
+  // where its separator is when it is.
   const char* unstored = nullptr;
-  const auto store_unstored = [&] {
+  const char* separator_at = nullptr;
+  // Before anything that may fail, or leaving the run to the general path.
+  const auto settle = [&] {
     if (OneElement && unstored != nullptr) {
       DecimalNumber number;
-      scan_mantissa(unstored, BeforeSentinel{}, 0, number);
-      store_real(cursor.first, item.type, real_from_decimal(number));
+      separator_at = scan_mantissa(unstored, BeforeSentinel{}, 0, number);
+      store_real(item.element(0), item.type, {exact_value(number), RealStatus::Valid});
     }
   };
-  // After the separator of the last value the run took and went on from.
-  const char* went_on = nullptr;
   const char* p = held.next;
   for (;;) {
     while (role_of(*p) == Role::Blank) ++p;
@@ -329,15 +335,15 @@ bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementC
           if constexpr (OneElement) {
             unstored = start;
           } else {
-            store_real(element, item.type, real_from_decimal(number));
+            store_real(element, item.type, {exact_value(number), RealStatus::Valid});
+            separator_at = converted;
           }
-          went_on = p;
           continue;
         }
         take_held_bytes(u, p);
         s.last_separator = separator_after(separator);
         // A REAL item's type is its part type.
-        store_real(element, item.type, real_from_decimal(number));
+        store_real(element, item.type, {exact_value(number), RealStatus::Valid});
         return true;
       }
     }
@@ -349,11 +355,11 @@ bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementC
     if (length == 0 || length > VALUE_LIMIT || end == Role::Other ||
         (end == Role::RecordEnd && p == held.end)) [[unlikely]] {
       take_held_bytes(u, start);
-      if (went_on != nullptr) s.last_separator = separator_after(went_on[-1]);
-      store_unstored();
+      settle();
+      if (separator_at != nullptr) s.last_separator = separator_after(*separator_at);
       return false;
     }
-    store_unstored();
+    settle();
     // Only a REAL element's mantissa scan can have reached the end of a value. The record end
     // may refill the buffer: the value is converted or kept before it is taken.
     const bool whole = Real && p == converted && length <= REAL_TEXT_LIMIT;
@@ -396,8 +402,7 @@ bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementC
 
 void read_list_directed(Runtime& rt, ListScanState& state, const Item& item, std::int32_t times) {
   if (item.count < 1 || times < 1) return;
-  ElementCursor cursor{item.element(0), item.element(0), item.element(item.count - 1), item.length,
-                       std::int64_t{item.count} * times};
+  ElementCursor cursor{item, item.element(0), 0, std::int64_t{item.count} * times};
   while (cursor.left > 0) {
     if (state.repeat_left > 0) {
       // A further copy of the repeat: the buffer still holds its value.
