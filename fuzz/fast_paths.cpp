@@ -10,7 +10,8 @@
 //            to at the end of the buffer: the same READs (format on the second line, "*" for
 //            list-directed; item TYPEs on the third) of the same records, once with every
 //            record whole in the buffer and once with the end of the buffer at each place in
-//            the first records.
+//            the first records; and an item handed over ‹^TIMES› in one call against as many
+//            calls.
 #include <charconv>
 #include <cstring>
 
@@ -126,6 +127,21 @@ void check_split(FuzzInput& input) {
       run_reads({.path = path, .block_size = WHOLE_BLOCK, .format = format, .item_spec = items});
 
   if (comma_rule_after_reread(whole)) return;
+  // An item handed over many times in one call, against one call each time.
+  if (items.find('^') != std::string_view::npos) {
+    const std::vector<std::string> apart = run_reads({.path = path,
+                                                      .block_size = WHOLE_BLOCK,
+                                                      .format = format,
+                                                      .item_spec = items,
+                                                      .hand_over_apart = true});
+    for (std::size_t n = 0; n < std::max(whole.size(), apart.size()); ++n) {
+      const std::string e = n < apart.size() ? apart[n] : "(no statement)";
+      const std::string a = n < whole.size() ? whole[n] : "(no statement)";
+      if (e != a)
+        report_mismatch(
+            "statement " + std::to_string(n + 1) + " with the items handed over in one call", e, a);
+    }
+  }
   for (std::size_t split = 0; split <= records.size();
        split += split < EVERY_SPLIT_UP_TO ? 1 : LATER_SPLIT_STEP) {
     // A first line of filler puts the records `split` bytes before the end of the first block.

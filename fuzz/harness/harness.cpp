@@ -106,23 +106,34 @@ std::string contents_of(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+namespace {
+
+// The number after `mark` in the token, from 1 to `limit`, and the token before the mark; 1 when
+// the token has no such mark.
+std::int32_t take_number_after(std::string_view& token, char mark, std::int32_t limit) {
+  const std::size_t at = token.find(mark);
+  if (at == std::string_view::npos) return 1;
+  std::int32_t number = 0;
+  for (char c : token.substr(at + 1))
+    if (c >= '0' && c <= '9') number = std::min(number * 10 + (c - '0'), limit);
+  token = token.substr(0, at);
+  return std::max(number, 1);
+}
+
+}  // namespace
+
 ItemList::ItemList(std::string_view types, std::size_t max_items, std::int32_t max_count,
-                   std::size_t max_text) {
+                   std::size_t max_text, std::int32_t max_times) {
   while (!types.empty() && items_.size() < max_items) {
     const std::size_t blank = types.find_first_of(" ,\t\r");
     std::string_view token = types.substr(0, blank);
     types.remove_prefix(blank == std::string_view::npos ? types.size() : blank + 1);
-    std::int32_t count = 1;
-    if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
-      count = 0;
-      for (char c : token.substr(star + 1))
-        if (c >= '0' && c <= '9') count = std::min(count * 10 + (c - '0'), max_count);
-      count = std::max(count, 1);
-      token = token.substr(0, star);
-    }
+    const std::int32_t times = take_number_after(token, '^', max_times);
+    const std::int32_t count = take_number_after(token, '*', max_count);
     std::optional<probe::ProbeType> type = probe::parse_type(token);
     if (!type || type->length > max_text) continue;
     items_.emplace_back(*type, count);
+    times_.push_back(times);
   }
 }
 
@@ -149,15 +160,23 @@ namespace {
 constexpr std::int16_t READ_UNIT = 10;
 constexpr StatementChoices STATUS_AND_END{.status_wanted = true, .end_wanted = true};
 
-IoStatus read_statement(Runtime& rt, std::string_view format, ItemList& items) {
+IoStatus read_statement(Runtime& rt, std::string_view format, ItemList& items, bool apart) {
   if (format == "*") {
     ListRead read(rt, UnitRef::of(READ_UNIT), STATUS_AND_END);
-    for (probe::ProbeItems& item : items.items()) read.item(item.item());
+    for (std::size_t i = 0; i < items.items().size(); ++i) {
+      const Item item = items.items()[i].item();
+      if (!apart) {
+        read.item(item, items.times(i));
+        continue;
+      }
+      for (std::int32_t n = 0; n < items.times(i); ++n) read.item(item);
+    }
     return read.finish();
   }
   // Translated anew for each statement, which owns the translation, as the data pass does.
   FormattedRead read(rt, UnitRef::of(READ_UNIT), translate_format(format), STATUS_AND_END);
-  for (probe::ProbeItems& item : items.items()) read.item(item.item());
+  for (std::size_t i = 0; i < items.items().size(); ++i)
+    for (std::int32_t n = 0; n < items.times(i); ++n) read.item(items.items()[i].item());
   return read.finish();
 }
 
@@ -181,7 +200,7 @@ std::vector<std::string> run_reads(const ReadRun& run) {
       }
       for (std::size_t n = 0; opened == STATUS_OK && n < run.max_statements; ++n) {
         const std::int64_t before = unit_position(rt, READ_UNIT);
-        const IoStatus status = read_statement(rt, run.format, items);
+        const IoStatus status = read_statement(rt, run.format, items, run.hand_over_apart);
         const std::int64_t after = unit_position(rt, READ_UNIT);
         log.push_back(std::to_string(status) + items.values() + " @" +
                       std::to_string(after - run.prefix_bytes));

@@ -41,13 +41,16 @@ void write_file(const std::string& path, std::string_view bytes);
 std::string contents_of(const std::string& path);
 
 // The items of a statement, from TYPE tokens as the probe names them (i1 i2 i4 l1 l2 l4 r4 r8
-// c8 c16 aN), each optionally with ‹*COUNT› for an array. Unknown tokens are passed over.
+// c8 c16 aN), each optionally with ‹*COUNT› for an array and then ‹^TIMES› for an item handed
+// over that many times in a row, as an implied DO over one variable hands it over. Unknown
+// tokens are passed over.
 class ItemList {
  public:
   ItemList(std::string_view types, std::size_t max_items, std::int32_t max_count,
-           std::size_t max_text);
+           std::size_t max_text, std::int32_t max_times = 8);
   bool empty() const { return items_.empty(); }
   std::vector<probe::ProbeItems>& items() { return items_; }
+  std::int32_t times(std::size_t item) const { return times_[item]; }
   // The current values of every element, as the probe prints them.
   std::string values() const;
   // Fills the elements with bytes taken in turn from `bytes` (zeros once it is used up).
@@ -55,6 +58,7 @@ class ItemList {
 
  private:
   std::vector<probe::ProbeItems> items_;
+  std::vector<std::int32_t> times_;
 };
 
 // One run of READ statements on a file, each recorded as its status, the items' values and the
@@ -68,6 +72,9 @@ struct ReadRun {
   // given relative to its end.
   std::int64_t prefix_bytes = 0;
   std::size_t max_statements = 64;
+  // A list-directed READ hands an item with ‹^TIMES› over in one call; with this set, in that
+  // many calls (a formatted READ always does).
+  bool hand_over_apart = false;
 };
 std::vector<std::string> run_reads(const ReadRun& run);
 

@@ -65,14 +65,18 @@ inline const char* scan_mantissa(const char* p, End end, std::int32_t d, Decimal
   const char* const first = p;
   const char* point = nullptr;
   std::uint64_t mantissa = 0;
-  for (; p != end; ++p) {
-    const std::uint64_t digit = std::uint64_t{static_cast<unsigned char>(*p)} - '0';
-    if (digit < 10) [[likely]] {
+  // The digits before the point, then those after it.
+  const auto take_digits = [&] {
+    for (; p != end; ++p) {
+      const std::uint64_t digit = std::uint64_t{static_cast<unsigned char>(*p)} - '0';
+      if (digit >= 10) break;
       mantissa = mantissa * 10 + digit;
-      continue;
     }
-    if (*p != '.' || point != nullptr) break;
-    point = p;
+  };
+  take_digits();
+  if (p != end && *p == '.') {
+    point = p++;
+    take_digits();
   }
   // With at most 18 digits every one is kept: leading zeros add nothing to the mantissa, and
   // each digit after the point, a leading zero too, is a place down.
@@ -87,17 +91,29 @@ inline const char* scan_mantissa(const char* p, End end, std::int32_t d, Decimal
   return p;
 }
 
-// The exact kernel: a mantissa of at most 2^53 times or over an exactly held power of ten is
-// rounded once, which is the correctly rounded result. False when the value is beyond it.
-inline bool exact_decimal(const DecimalNumber& n, double& value) {
+// The numbers the exact kernel takes: a mantissa of at most 2^53 and a shift of at most 22
+// places either way.
+inline bool exact_kernel_takes(const DecimalNumber& n) {
   using namespace real_detail;
-  if (n.mantissa > EXACT_MANTISSA_MAX ||
-      static_cast<std::uint32_t>(n.shift + EXACT_POWER_MAX) > 2 * EXACT_POWER_MAX)
-    return false;
-  const double m = static_cast<double>(n.mantissa);
+  return n.mantissa <= EXACT_MANTISSA_MAX &&
+         static_cast<std::uint32_t>(n.shift + EXACT_POWER_MAX) <= 2 * EXACT_POWER_MAX;
+}
+
+// The exact kernel: a mantissa of at most 2^53 times or over an exactly held power of ten is
+// rounded once, which is the correctly rounded result. Only for a number the kernel takes.
+inline double exact_value(const DecimalNumber& n) {
+  using namespace real_detail;
+  // At most 2^53: the signed conversion gives the same value.
+  const double m = static_cast<double>(static_cast<std::int64_t>(n.mantissa));
   const double magnitude = n.shift < 0 ? m / EXACT_POWERS[-n.shift] : m * EXACT_POWERS[n.shift];
   // Subtle: without a significant digit the value is +0, whatever the sign; 0 - 0 is +0.
-  value = n.negative ? 0.0 - magnitude : magnitude;
+  return n.negative ? 0.0 - magnitude : magnitude;
+}
+
+// The exact kernel's value; false when the number is beyond it.
+inline bool exact_decimal(const DecimalNumber& n, double& value) {
+  if (!exact_kernel_takes(n)) return false;
+  value = exact_value(n);
   return true;
 }
 

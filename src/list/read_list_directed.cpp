@@ -252,84 +252,173 @@ inline Role role_of(char c) {
   return ROLES[static_cast<unsigned char>(c)];
 }
 
-// The usual value: a plain one that the buffer holds whole, after the blanks before it, ended by
-// a blank, a tab, a comma, a slash or the end of its record. It is taken with its separator as
-// scan_value would take it and assigned as assign_value would assign it; an element of a REAL
-// item is converted while its characters are passed. Any other value is left to those two, with
-// the unit after the blanks; false then.
-inline bool take_plain_value(Runtime& rt, ListScanState& s, const Item& item, char* element) {
+// The separator noted for a value ended by c, a blank, a tab, a comma or a slash.
+inline char separator_after(char c) {
+  return role_of(c) == Role::Blank ? BLANK : c;
+}
+
+// The elements still to take a value: the one now due and how many are left, the elements of
+// the item in turn, from the first again each time the item is handed over.
+struct ElementCursor {
+  const Item& item;
+  char* element;
+  std::int32_t index;
+  std::int64_t left;
+
+  void next() {
+    --left;
+    if (++index < item.count) {
+      element += item.length;
+      return;
+    }
+    index = 0;
+    element = item.element(0);
+  }
+};
+
+// A value of at most 15 characters has at most 15 digits and 15 places after the point: the
+// exact kernel takes its mantissa.
+inline constexpr std::size_t SHORT_VALUE_LIMIT = 15;
+static_assert(SHORT_VALUE_LIMIT <= REAL_TEXT_LIMIT &&
+              SHORT_VALUE_LIMIT <= real_detail::EXACT_POWER_MAX &&
+              999'999'999'999'999 <= real_detail::EXACT_MANTISSA_MAX);
+
+// The usual values: plain ones that the buffer holds whole, each after the blanks before it and
+// ended by a blank, a tab, a comma, a slash or the end of its record. They are taken one after
+// the other with their separators as scan_value would take them and assigned as assign_value
+// would assign them; an element of a REAL item is converted while its characters are passed.
+// The run goes on while a short REAL value ended at a blank, a tab or a comma and elements are
+// left; any other value ends it. True when the run took its values; false when the next value
+// is not one of them: it is left to those two, with the unit after the blanks.
+//
+// Subtle: a one-element item keeps only the last value of the run, so a value that a later one
+// replaces is not stored. A short value is at most 10^15 and can not fail. Before anything that
+// may fail, the value not yet stored is scanned again where it stands (the buffer has not moved)
+// and stored, so the element holds what it would have held.
+template <bool Real, bool OneElement>
+bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor) {
   IoUnit& u = rt.unit();
   const HeldBytes held = held_bytes(u);
+  // The last value the run took and went on from: where it starts when it is not stored yet,
+  // where its separator is when it is.
+  const char* unstored = nullptr;
+  const char* separator_at = nullptr;
+  // Before anything that may fail, or leaving the run to the general path.
+  const auto settle = [&] {
+    if (OneElement && unstored != nullptr) {
+      DecimalNumber number;
+      separator_at = scan_mantissa(unstored, BeforeSentinel{}, 0, number);
+      store_real(item.element(0), item.type, {exact_value(number), RealStatus::Valid});
+    }
+  };
   const char* p = held.next;
-  while (role_of(*p) == Role::Blank) ++p;
-  const char* const start = p;
-  DecimalNumber number;
-  const bool real = item.type == ItemType::Real4 || item.type == ItemType::Real8;
-  const char* const converted = real ? scan_mantissa(start, BeforeSentinel{}, 0, number) : start;
-  p = converted;
-  while (role_of(*p) == Role::Ordinary) ++p;
-  const auto length = static_cast<std::size_t>(p - start);
-  const Role end = role_of(*p);
-  // A value that reaches the end of the buffer may go on in the next block.
-  if (length == 0 || length > VALUE_LIMIT || end == Role::Other ||
-      (end == Role::RecordEnd && p == held.end)) [[unlikely]] {
-    take_held_bytes(u, start);
-    return false;
+  for (;;) {
+    while (role_of(*p) == Role::Blank) ++p;
+    const char* const start = p;
+    DecimalNumber number{0, 0, false};
+    const char* converted = start;
+    if constexpr (Real) {
+      converted = scan_mantissa(start, BeforeSentinel{}, 0, number);
+      const Role end = role_of(*converted);
+      const bool blank_or_separator = end == Role::Blank || end == Role::Separator;
+      if (blank_or_separator && static_cast<std::size_t>(converted - start) - 1 < SHORT_VALUE_LIMIT)
+          [[likely]] {
+        const char separator = *converted;
+        p = converted + 1;
+        char* const element = cursor.element;
+        if constexpr (OneElement) {
+          --cursor.left;
+        } else {
+          cursor.next();
+        }
+        if (cursor.left > 0 && separator != '/') [[likely]] {
+          if constexpr (OneElement) {
+            unstored = start;
+          } else {
+            store_real(element, item.type, {exact_value(number), RealStatus::Valid});
+            separator_at = converted;
+          }
+          continue;
+        }
+        take_held_bytes(u, p);
+        s.last_separator = separator_after(separator);
+        // A REAL item's type is its part type.
+        store_real(element, item.type, {exact_value(number), RealStatus::Valid});
+        return true;
+      }
+    }
+    p = converted;
+    while (role_of(*p) == Role::Ordinary) ++p;
+    const auto length = static_cast<std::size_t>(p - start);
+    const Role end = role_of(*p);
+    // A value that reaches the end of the buffer may go on in the next block.
+    if (length == 0 || length > VALUE_LIMIT || end == Role::Other ||
+        (end == Role::RecordEnd && p == held.end)) [[unlikely]] {
+      take_held_bytes(u, start);
+      settle();
+      if (separator_at != nullptr) s.last_separator = separator_after(*separator_at);
+      return false;
+    }
+    settle();
+    // Only a REAL element's mantissa scan can have reached the end of a value. The record end
+    // may refill the buffer: the value is converted or kept before it is taken.
+    const bool whole = Real && p == converted && length <= REAL_TEXT_LIMIT;
+    RealResult result{0.0, RealStatus::Valid};
+    if (whole) {
+      result = real_from_decimal(number);
+    } else {
+      start_value(s);
+      std::memcpy(s.value, start, length);
+      s.value_length = static_cast<std::uint16_t>(length);
+    }
+    if (end == Role::RecordEnd) {
+      // The record end ends the value and counts as its blank.
+      take_held_bytes(u, p);
+      end_input_record(rt);
+      s.record_ended = true;
+      s.last_separator = BLANK;
+    } else {
+      s.last_separator = separator_after(*p);
+      take_held_bytes(u, p + 1);
+    }
+    if (whole) {
+      store_real(cursor.element, item.type, result);
+    } else {
+      assign_value(s, item, cursor.element);
+    }
+    cursor.next();
+    return true;
   }
-  // Only a REAL element's mantissa scan can have reached the end of a value. The record end may
-  // refill the buffer: the value is converted or kept before it is taken.
-  const bool whole = p == converted && length <= REAL_TEXT_LIMIT;
-  RealResult result{0.0, RealStatus::Valid};
-  if (whole) [[likely]] {
-    result = real_from_decimal(number);
-  } else {
-    start_value(s);
-    std::memcpy(s.value, start, length);
-    s.value_length = static_cast<std::uint16_t>(length);
-  }
-  if (end == Role::RecordEnd) [[unlikely]] {
-    // The record end ends the value and counts as its blank.
-    take_held_bytes(u, p);
-    end_input_record(rt);
-    s.record_ended = true;
-    s.last_separator = BLANK;
-  } else {
-    s.last_separator = end == Role::Blank ? BLANK : *p;
-    take_held_bytes(u, p + 1);
-  }
-  if (whole) [[likely]] {
-    // A REAL item's type is its part type.
-    store_real(element, item.type, result);
-  } else {
-    assign_value(s, item, element);
-  }
-  return true;
+}
+
+bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor) {
+  if (item.type != ItemType::Real4 && item.type != ItemType::Real8)
+    return take_plain_values<false, false>(rt, s, item, cursor);
+  if (item.count == 1) return take_plain_values<true, true>(rt, s, item, cursor);
+  return take_plain_values<true, false>(rt, s, item, cursor);
 }
 
 }  // namespace
 
 void read_list_directed(Runtime& rt, ListScanState& state, const Item& item, std::int32_t times) {
   if (item.count < 1 || times < 1) return;
-  // The elements in turn, from the first again each time the item is handed over.
-  char* const first = item.element(0);
-  char* const last = item.element(item.count - 1);
-  const std::int64_t total = std::int64_t{item.count} * times;
-  char* element = first;
-  for (std::int64_t n = 0; n < total;
-       ++n, element = element == last ? first : element + item.length) {
+  ElementCursor cursor{item, item.element(0), 0, std::int64_t{item.count} * times};
+  while (cursor.left > 0) {
     if (state.repeat_left > 0) {
       // A further copy of the repeat: the buffer still holds its value.
       --state.repeat_left;
-      assign_value(state, item, element);
+      assign_value(state, item, cursor.element);
+      cursor.next();
       continue;
     }
     state.record_ended = false;
     // A slash has ended the READ: the remaining elements are left unchanged.
     if (state.last_separator == '/') return;
-    if (take_plain_value(rt, state, item, element)) [[likely]]
+    if (take_plain_values(rt, state, item, cursor)) [[likely]]
       continue;
     read_value(rt, state);
-    assign_value(state, item, element);
+    assign_value(state, item, cursor.element);
+    cursor.next();
   }
 }
 

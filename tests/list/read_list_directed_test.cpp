@@ -308,6 +308,51 @@ TEST_P(ListReadValues, AnItemHandedOverManyTimesReadsAsSeparateCalls) {
   }
 }
 
+TEST_P(ListReadValues, ARealHandedOverManyTimesHoldsTheLastValueItTook) {
+  // The data pass's READ: one REAL element takes four values in one call, then the value
+  // follows. When a later value fails, or is null, the element holds the last value it took,
+  // and every READ leaves the unit where four separate calls leave it.
+  const struct {
+    const char* line;
+    float skipped;
+    float value;
+    IoStatus status;
+  } rows[] = {
+      {"1 2 3 4 5", 4.0f, 5.0f, 0},
+      {"1.5,-2.5 , 3 .25 5", 0.25f, 5.0f, 0},
+      {"1 2 x 4 5", 2.0f, FLOAT_SENTINEL, 6103},
+      {"1 2 3 1E39 5", 3.0f, FLOAT_SENTINEL, 6104},
+      {"1 2 1234567890123456x 4 5", 2.0f, FLOAT_SENTINEL, 6103},
+      {"7 -8 (1,2) 4 5", -8.0f, FLOAT_SENTINEL, 6504},
+      {"1 2 '3' 4 5", 2.0f, FLOAT_SENTINEL, 6504},
+      {"1 2,,4 5", 4.0f, 5.0f, 0},
+      {"1 2 3,, 5", 3.0f, 5.0f, 0},
+      {"1 2 / 4 5", 2.0f, FLOAT_SENTINEL, 0},
+      {"1 2 3*7 5", 7.0f, 7.0f, 0},
+      {"1 2 1234567890123456 4 5", 4.0f, 5.0f, 0},
+      {"1 2 3E1 4 5", 4.0f, 5.0f, 0},
+      {"1 2\r\n3 4 5", 4.0f, 5.0f, 0},
+      {"1 2 3 4", 4.0f, 11.0f, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const std::string bytes = std::string(row.line) + "\r\n11 12\r\n13\r\n";
+    ListInput one(GetParam(), bytes);
+    float skipped = FLOAT_SENTINEL, value = FLOAT_SENTINEL;
+    ListRead read = one.read();
+    read.item(Item::of(skipped), 4);
+    EXPECT_EQ(read.item(Item::of(value)).finish(), row.status);
+    EXPECT_EQ(skipped, row.skipped);
+    EXPECT_EQ(value, row.value);
+    ListInput four(GetParam(), bytes);
+    float apart = FLOAT_SENTINEL;
+    EXPECT_EQ(read_fifth(four, apart), row.status);
+    std::int32_t next_one = S, next_four = S;
+    EXPECT_EQ(read_integer(one, next_one), read_integer(four, next_four));
+    EXPECT_EQ(next_one, next_four);
+  }
+}
+
 TEST_P(ListReadValues, RepeatAndSlashNeverReachTheNextStatement) {
   ListInput in(GetParam(), "7*9\r\n1 2 /\r\n3 4\r\n");
   std::int32_t a = S, b = S;
