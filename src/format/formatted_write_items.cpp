@@ -161,6 +161,8 @@ inline void write_element(Runtime& rt, FormatCursor& cursor, const Item& item,
 }  // namespace
 
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
+  // Most items are a single element.
+  if (item.count == 1) return write_element(rt, cursor, item, item.element(0));
   for (std::int32_t i = 0; i < item.count; ++i) write_element(rt, cursor, item, item.element(i));
 }
 
