@@ -80,4 +80,9 @@ void FormattedWrite::put_literal(const char* text, std::size_t count) {
   put_output(rt_, text, count);
 }
 
+IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                              const Item& item) {
+  return FormattedWrite(rt, unit, program).item(item).finish();
+}
+
 }  // namespace temphist

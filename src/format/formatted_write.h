@@ -32,6 +32,10 @@ class FormattedWrite : private format_detail::OwnedProgram,
   bool finished_ = false;
 };
 
+// A WRITE of one item, neither wanted: the whole statement in one call.
+IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                              const Item& item);
+
 // The item loop of a WRITE, for each element of each item.
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
 

@@ -117,22 +117,10 @@ void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::siz
   write_field(rt, d, text, real_text(real_value(element, single), single, number_form(d), text));
 }
 
-void write_element(Runtime& rt, FormatCursor& cursor, const Item& item, const char* element) {
-  const ItemCategory category = category_of(item.type);
-  if (category == ItemCategory::Real) return write_real(rt, cursor, element, item.length);
-  if (category == ItemCategory::Complex) {
-    // Each part takes a descriptor of its own.
-    const std::size_t part = item.length / 2;
-    write_real(rt, cursor, element, part);
-    write_real(rt, cursor, element + part, part);
-    return;
-  }
-
-  const EditDescriptor& d = cursor.next_edit_descriptor(true);
-  const bool character = category == ItemCategory::Character;
-  if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
-  if (d.code == ElementCode::A) return write_a(rt, d, element, item.length);
-  switch (category) {
+// I output of an integer item, L output of a logical one; any other pairing is a mismatch.
+[[gnu::noinline]] void write_integer_or_logical(Runtime& rt, const EditDescriptor& d,
+                                                const Item& item, const char* element) {
+  switch (category_of(item.type)) {
     case ItemCategory::Integer: {
       if (d.code != ElementCode::I) throw RunTimeError{I_EXPECTED};
       char text[TEXT_BUFFER_SIZE];
@@ -151,9 +139,30 @@ void write_element(Runtime& rt, FormatCursor& cursor, const Item& item, const ch
   }
 }
 
+inline void write_element(Runtime& rt, FormatCursor& cursor, const Item& item,
+                          const char* element) {
+  const ItemCategory category = category_of(item.type);
+  if (category == ItemCategory::Real) return write_real(rt, cursor, element, item.length);
+  if (category == ItemCategory::Complex) {
+    // Each part takes a descriptor of its own.
+    const std::size_t part = item.length / 2;
+    write_real(rt, cursor, element, part);
+    write_real(rt, cursor, element + part, part);
+    return;
+  }
+
+  const EditDescriptor& d = cursor.next_edit_descriptor(true);
+  const bool character = category == ItemCategory::Character;
+  if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
+  if (d.code == ElementCode::A) return write_a(rt, d, element, item.length);
+  write_integer_or_logical(rt, d, item, element);
+}
+
 }  // namespace
 
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
+  // Most items are a single element.
+  if (item.count == 1) return write_element(rt, cursor, item, item.element(0));
   for (std::int32_t i = 0; i < item.count; ++i) write_element(rt, cursor, item, item.element(i));
 }
 

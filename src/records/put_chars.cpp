@@ -5,7 +5,7 @@
 
 namespace temphist {
 
-void put_chars(Runtime& rt, const char* text, std::size_t count) {
+void put_chars_in_full(Runtime& rt, const char* text, std::size_t count) {
   IoUnit& u = rt.unit();
   RecordState& r = record_of(rt);
   r.chars_in_record += static_cast<std::uint32_t>(count) + r.pending_blanks;

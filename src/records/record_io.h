@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "records/record_state.h"
 #include "units/runtime.h"
@@ -84,10 +85,35 @@ inline void begin_read(Runtime& rt) {
     leave_output_for_read(rt, u);
   r.record_start = r.statement_start = u.logical_position();
 }
-void begin_write(Runtime& rt);
+// The start of output on a unit not yet in output mode (begin_write).
+void enter_output_mode(Runtime& rt, IoUnit& unit);
+inline void begin_write(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  // The statement's record state starts fresh with the statement.
+  if (u.kind == UnitKind::Internal) return;
+  if (!u.has(FlagWriting)) [[unlikely]]
+    enter_output_mode(rt, u);
+  u.added_bytes = 0;
+  u.last_index = u.buffer_size - 1;
+}
 
-// Puts the pending blanks and then `count` characters into the current output record.
-void put_chars(Runtime& rt, const char* text, std::size_t count);
+// put_chars in full: the pending blanks, a record longer than the buffer.
+void put_chars_in_full(Runtime& rt, const char* text, std::size_t count);
+// Puts the pending blanks and then `count` characters into the current output record. Without
+// pending blanks, characters that fit in the buffer are copied at once.
+inline void put_chars(Runtime& rt, const char* text, std::size_t count) {
+  IoUnit& u = rt.unit();
+  RecordState& r = record_of(rt);
+  if (r.pending_blanks == 0 && count > 0 &&
+      static_cast<std::int64_t>(count) <= u.last_index - u.next_index + 1) [[likely]] {
+    r.chars_in_record += static_cast<std::uint32_t>(count);
+    std::memcpy(u.buffer + u.next_index, text, count);
+    u.next_index += static_cast<std::int32_t>(count);
+    u.set(FlagUnwritten);
+    return;
+  }
+  put_chars_in_full(rt, text, count);
+}
 // Finishes the current output record.
 void end_output_record(Runtime& rt);
 

@@ -2,24 +2,6 @@
 
 namespace temphist {
 
-namespace {
-
-// The console unit a statement uses, entered in slot 0.
-IoUnit* console_unit(UnitTable& t, bool input) {
-  if (input) {
-    t.console_slot = t.console_input.get();
-    if (!t.console_output) t.console_input->handle = STDIN_HANDLE;
-  } else if (t.console_output) {
-    t.console_slot = t.console_output.get();
-  } else {
-    t.console_slot = t.console_input.get();
-    t.console_input->handle = STDOUT_HANDLE;
-  }
-  return t.console_slot;
-}
-
-}  // namespace
-
 IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind) {
   UnitTable& t = rt.units();
   if (number != CONSOLE_UNIT) {

@@ -25,25 +25,51 @@ void connect_unit(Runtime& rt, std::int16_t number, UnitKind kind);
 void ask_file_name(Runtime& rt, std::int16_t number);
 // The standard handle of the device the name area names (cutting its extension), if any.
 std::optional<int> device_handle(Runtime& rt);
+// The console unit a statement uses, entered in slot 0: the input unit for a READ, the output
+// unit for a WRITE (the one console unit, on the output handle, when both handles are a
+// terminal).
+inline IoUnit* console_unit(UnitTable& t, bool input) {
+  if (input) {
+    t.console_slot = t.console_input.get();
+    if (!t.console_output) t.console_input->handle = STDIN_HANDLE;
+  } else if (t.console_output) {
+    t.console_slot = t.console_output.get();
+  } else {
+    t.console_slot = t.console_input.get();
+    t.console_input->handle = STDOUT_HANDLE;
+  }
+  return t.console_slot;
+}
 // The unit a statement of this kind on this number uses, or nullptr when it is not connected.
 IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind);
 // The unit part of the start of a READ or WRITE, in full: finds, connects implicitly, checks,
 // and makes the unit current. `list_directed` and `has_record_number` select the checks.
 void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed,
                          bool has_record_number);
-// The unit part of the start of a READ or WRITE. The usual unit, a sequential formatted file
-// connected under its number and not at its end, passes every check and is made current at
-// once; every other case goes through select_unit_in_full.
+// The unit part of the start of a READ or WRITE. The usual units pass every check and are made
+// current at once: a sequential formatted file connected under its number, and the console
+// unit of a WRITE (which takes nothing in first), when neither is at its end. Every other case
+// goes through select_unit_in_full.
 inline void select_unit(Runtime& rt, std::int16_t number, bool list_directed,
                         bool has_record_number) {
-  UnitTable& t = rt.units();
-  const int slot = number == CONSOLE_UNIT ? 0 : t.slot_of(number);
-  if (slot != 0 && !has_record_number) {
-    IoUnit* unit = t.slots[slot].unit.get();
-    if (unit->kind == UnitKind::SequentialFormatted &&
-        (unit->flags & (FlagConsole | FlagAtEnd)) == 0) {
-      rt.context().unit = unit;
-      return;
+  if (!has_record_number) {
+    UnitTable& t = rt.units();
+    StatementContext& c = rt.context();
+    if (number == CONSOLE_UNIT) {
+      if (c.kind == StatementKind::Write) {
+        IoUnit* unit = console_unit(t, false);
+        if (unit->kind == UnitKind::Terminal && !unit->has(FlagAtEnd)) [[likely]] {
+          c.unit = unit;
+          return;
+        }
+      }
+    } else if (const int slot = t.slot_of(number); slot != 0) {
+      IoUnit* unit = t.slots[slot].unit.get();
+      if (unit->kind == UnitKind::SequentialFormatted &&
+          (unit->flags & (FlagConsole | FlagAtEnd)) == 0) {
+        c.unit = unit;
+        return;
+      }
     }
   }
   select_unit_in_full(rt, number, list_directed, has_record_number);

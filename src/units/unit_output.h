@@ -8,8 +8,37 @@
 
 namespace temphist {
 
+// The first byte of a console record is its carriage control, never shown: sends the control
+// it asks for ahead of the record's first bytes, which then start the line.
+void start_console_record(Runtime& rt, IoUnit& unit, std::size_t count);
+// Only a device too full for a single byte is reported; other shortfalls are lost.
+inline void raise_if_full(const TransferResult& written) {
+  if (written.count <= 0 && written.error == FileError::DeviceFull)
+    raise_error(ErrorNumber::NoSpaceLeftOnDevice);
+}
+
 // Writes `count` bytes from the start of the unit's buffer, with console carriage control.
-void write_out(Runtime& rt, IoUnit& unit, std::size_t count);
+inline void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
+  const char* data = u.buffer;
+  std::size_t n = count;
+  if (u.kind == UnitKind::Terminal && !u.has(FlagRecordStarted)) {
+    start_console_record(rt, u, count);
+    if (n > 0) {
+      ++data;
+      --n;
+    }
+  }
+  if (u.kind == UnitKind::Internal) raise_error(ErrorNumber::InternalFileOverflow);
+  u.next_index = 0;
+  u.clear(FlagUnwritten);
+  if (n > 0 && u.handle != NULL_DEVICE_HANDLE) {
+    int handle = u.handle == STDIN_HANDLE && u.is_terminal() ? STDOUT_HANDLE : u.handle;
+    // Whatever was written to the console is out before any other file or device is written.
+    if (handle != STDOUT_HANDLE) rt.write_out_console_output();
+    raise_if_full(rt.platform().write(handle, data, n));
+  }
+  u.buffer_position += static_cast<std::int64_t>(count);
+}
 // Has the platform write out what it gathered for standard output; a device too full for the
 // last write gathered raises the full-device error, as a write that met it does.
 void write_out_gathered(Runtime& rt);

@@ -113,6 +113,21 @@ TEST(FormattedWrite, AOutput) {
   EXPECT_EQ(written("(A,'|')", {Item::of(real)}), "ABCD|" + CRLF);
 }
 
+// Fields ending just short of, at and just past the end of a file's 1024-byte buffer, with and
+// without blanks ahead of them: the record comes out whole, in order, with one line end.
+TEST(FormattedWrite, FieldsAcrossTheEndOfTheBuffer) {
+  char tail[] = "xyz";
+  for (std::size_t first : {1020u, 1021u, 1022u, 1023u, 1024u, 1025u}) {
+    for (std::size_t blanks : {0u, 1u, 4u}) {
+      std::string head(first, 'a');
+      const std::string format = "(A,A" + std::to_string(3 + blanks) + ")";
+      EXPECT_EQ(written(format, {Item::text(head.data(), first), Item::text(tail, 3)}),
+                head + std::string(blanks, ' ') + "xyz" + CRLF)
+          << first << " " << format;
+    }
+  }
+}
+
 TEST(FormattedWrite, ZOutput) {
   std::int32_t v = 0x1F;
   std::int16_t minus_one = -1;
