@@ -16,7 +16,8 @@ void read_list_directed(Runtime& rt, ListScanState& state, const Item& item,
 // The end of the item list of the statement: the rest of the current record is skipped unless
 // the last value's record end already ended it; a pending repeat is dropped.
 inline void end_list_read(Runtime& rt, ListScanState& state) {
-  if (!state.record_ended) end_input_record(rt);
+  // The statement ends with this record, so no next one is set up.
+  if (!state.record_ended) pass_record_end(rt);
   state.repeat_left = 0;
 }
 
