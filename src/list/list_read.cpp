@@ -4,7 +4,10 @@ namespace temphist {
 
 ListRead& ListRead::items(std::initializer_list<Item> items) {
   run([&] {
-    for (const Item& item : items) read_list_directed(rt_, state_, item);
+    for (const Item& item : items)
+      if (const ErrorNumber failure = read_list_directed(rt_, state_, item); failure != NO_FAILURE)
+        return failure;
+    return NO_FAILURE;
   });
   return *this;
 }

@@ -25,13 +25,13 @@ class ListRead : public TransferStatement {
   // One continuation call: the elements of one item. Inline, as the data pass makes one call
   // for every value of a line.
   ListRead& item(const Item& item) {
-    run([&] { read_list_directed(rt_, state_, item); });
+    run([&] { return read_list_directed(rt_, state_, item); });
     return *this;
   }
   // The same item handed over `times` times in a row, as an implied DO over one variable hands
   // it over, in one continuation call.
   ListRead& item(const Item& item, std::int32_t times) {
-    run([&] { read_list_directed(rt_, state_, item, times); });
+    run([&] { return read_list_directed(rt_, state_, item, times); });
     return *this;
   }
   // True once no further item can change: a part failed, or a slash ended the READ and no copy

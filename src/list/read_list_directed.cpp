@@ -151,11 +151,15 @@ constexpr ItemType part_type_of(ItemType type) {
                                                                   : ItemType::Real4;
 }
 
-inline void assign_real(const ListScanState& s, char* element, ItemType type) {
+// A value that is not a number is given back, as the data files of the program hold many.
+[[nodiscard]] inline ErrorNumber assign_real(const ListScanState& s, char* element, ItemType type) {
   if (s.scan_mode != ScanMode::Plain) raise_error(ErrorNumber::InvalidListNumber);
   if (s.too_long) raise_error(ErrorNumber::InvalidReal);
   // No implied decimal digits and no scale factor: the value means what it says.
-  store_real(element, part_type_of(type), real_from_text(s.value, s.value_length, 0, 0));
+  const RealResult value = real_from_text(s.value, s.value_length, 0, 0);
+  if (!try_store_real(element, part_type_of(type), value)) [[unlikely]]
+    return real_store_error(value.status);
+  return NO_FAILURE;
 }
 
 void assign_complex(const ListScanState& s, char* element, ItemType type) {
@@ -199,34 +203,35 @@ void assign_character(const ListScanState& s, char* element, std::size_t length)
 // A value longer than the buffer fails as a value of its element's kind would: 6101 for an
 // INTEGER, 6103 for a REAL or a COMPLEX, 6505 for a CHARACTER element; a LOGICAL element reads
 // its first characters as usual. The scan still ran to the value's separator, so the unit stands
-// where any failing value leaves it.
-void assign_by_kind(const ListScanState& s, const Item& item, char* element) {
+// where any failing value leaves it. The failure of a REAL value is given back; every other
+// failure is raised.
+[[nodiscard]] ErrorNumber assign_by_kind(const ListScanState& s, const Item& item, char* element) {
   switch (category_of(item.type)) {
     case ItemCategory::Integer:
       if (s.scan_mode != ScanMode::Plain) raise_error(ErrorNumber::InvalidListNumber);
       if (s.too_long) raise_error(ErrorNumber::InvalidInteger);
       store_integer(element, item.type, integer_value(integer_from_text(s.value, s.value_length)));
-      return;
+      return NO_FAILURE;
     case ItemCategory::Real:
-      assign_real(s, element, item.type);
-      return;
+      return assign_real(s, element, item.type);
     case ItemCategory::Complex:
       assign_complex(s, element, item.type);
-      return;
+      return NO_FAILURE;
     case ItemCategory::Logical:
       assign_logical(s, element);
-      return;
+      return NO_FAILURE;
     case ItemCategory::Character:
       assign_character(s, element, item.length);
-      return;
+      return NO_FAILURE;
   }
+  __builtin_unreachable();
 }
 
 // Assigns the value in the buffer to one element. An empty value is null: the element keeps
 // what it held.
-void assign_value(const ListScanState& s, const Item& item, char* element) {
-  if (s.value_length == 0 && !s.too_long) return;
-  assign_by_kind(s, item, element);
+[[nodiscard]] ErrorNumber assign_value(const ListScanState& s, const Item& item, char* element) {
+  if (s.value_length == 0 && !s.too_long) return NO_FAILURE;
+  return assign_by_kind(s, item, element);
 }
 
 // What a character does to a plain value. The scan of a value stops at every character that
@@ -296,7 +301,8 @@ static_assert(SHORT_VALUE_LIMIT <= REAL_TEXT_LIMIT &&
 // may fail, the value not yet stored is scanned again where it stands (the buffer has not moved)
 // and stored, so the element holds what it would have held.
 template <bool Real, bool OneElement>
-bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor) {
+bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor,
+                       ErrorNumber& failure) {
   IoUnit& u = rt.unit();
   const HeldBytes held = held_bytes(u);
   // The last value the run took and went on from: where it starts when it is not stored yet,
@@ -384,42 +390,52 @@ bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementC
     if (whole) {
       store_real(cursor.element, item.type, result);
     } else {
-      assign_value(s, item, cursor.element);
+      failure = assign_value(s, item, cursor.element);
     }
     cursor.next();
     return true;
   }
 }
 
-bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor) {
+// Sets `failure` when a value taken could not be assigned.
+bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor,
+                       ErrorNumber& failure) {
   if (item.type != ItemType::Real4 && item.type != ItemType::Real8)
-    return take_plain_values<false, false>(rt, s, item, cursor);
-  if (item.count == 1) return take_plain_values<true, true>(rt, s, item, cursor);
-  return take_plain_values<true, false>(rt, s, item, cursor);
+    return take_plain_values<false, false>(rt, s, item, cursor, failure);
+  if (item.count == 1) return take_plain_values<true, true>(rt, s, item, cursor, failure);
+  return take_plain_values<true, false>(rt, s, item, cursor, failure);
 }
 
 }  // namespace
 
-void read_list_directed(Runtime& rt, ListScanState& state, const Item& item, std::int32_t times) {
-  if (item.count < 1 || times < 1) return;
+ErrorNumber read_list_directed(Runtime& rt, ListScanState& state, const Item& item,
+                               std::int32_t times) {
+  if (item.count < 1 || times < 1) return NO_FAILURE;
   ElementCursor cursor{item, item.element(0), 0, std::int64_t{item.count} * times};
+  ErrorNumber failure = NO_FAILURE;
   while (cursor.left > 0) {
     if (state.repeat_left > 0) {
       // A further copy of the repeat: the buffer still holds its value.
       --state.repeat_left;
-      assign_value(state, item, cursor.element);
+      failure = assign_value(state, item, cursor.element);
+      if (failure != NO_FAILURE) return failure;
       cursor.next();
       continue;
     }
     state.record_ended = false;
     // A slash has ended the READ: the remaining elements are left unchanged.
-    if (state.last_separator == '/') return;
-    if (take_plain_values(rt, state, item, cursor)) [[likely]]
+    if (state.last_separator == '/') return NO_FAILURE;
+    if (take_plain_values(rt, state, item, cursor, failure)) [[likely]] {
+      if (failure != NO_FAILURE) [[unlikely]]
+        return failure;
       continue;
+    }
     read_value(rt, state);
-    assign_value(state, item, cursor.element);
+    failure = assign_value(state, item, cursor.element);
+    if (failure != NO_FAILURE) return failure;
     cursor.next();
   }
+  return NO_FAILURE;
 }
 
 }  // namespace temphist

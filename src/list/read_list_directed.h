@@ -10,9 +10,10 @@
 namespace temphist {
 
 // Takes the elements of one item, one value (or one copy of a repeat) each; the item is handed
-// over `times` times.
-void read_list_directed(Runtime& rt, ListScanState& state, const Item& item,
-                        std::int32_t times = 1);
+// over `times` times. A REAL value that cannot be assigned is given back (the statement ends
+// with it, as with a raised failure); every other failure is raised.
+[[nodiscard]] ErrorNumber read_list_directed(Runtime& rt, ListScanState& state, const Item& item,
+                                             std::int32_t times = 1);
 // The end of the item list of the statement: the rest of the current record is skipped unless
 // the last value's record end already ended it; a pending repeat is dropped.
 inline void end_list_read(Runtime& rt, ListScanState& state) {

@@ -88,6 +88,9 @@ class ListInput {
   }
 
   Runtime& rt() { return *rt_; }
+  TestPlatform& platform() { return platform_; }
+  // The unit's name as a report gives it.
+  std::string name() const { return is_file(source_) ? path_ : "CON"; }
   UnitRef unit() const { return is_file(source_) ? UnitRef::of(DATA) : UnitRef::console(); }
   // A READ with a status and the end of file wanted.
   ListRead read() { return ListRead(*rt_, unit(), {.status_wanted = true, .end_wanted = true}); }
@@ -594,6 +597,32 @@ TEST_P(ListReadValues, LogicalSetsTheFirstByte) {
     EXPECT_EQ(bytes[0], row.first);
     EXPECT_EQ(bytes[1], 0xAA);
     EXPECT_EQ(bytes[3], 0xAA);
+  }
+}
+
+// A REAL value that is not a number, with neither choice, ends the program with the report,
+// whether it is a plain value or the copy of a repeat the general scan takes, and the
+// READ ends where it failed.
+TEST_P(ListReadValues, ABadRealWithNeitherChoiceEndsTheProgramWithTheReport) {
+  for (const char* input : {"1 x 3", "1 2*x", "1 1.5x 3"}) {
+    SCOPED_TRACE(input);
+    ListInput in(GetParam(), std::string(input) + "\r\n");
+    float a = 7.0f;
+    float b[2] = {7.0f, 7.0f};
+    try {
+      ListRead(in.rt(), in.unit(), {})
+          .item(Item::of(a))
+          .item(Item::array(b, ItemType::Real4, 2))
+          .finish();
+      ADD_FAILURE() << "the program did not end";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 1);
+    }
+    EXPECT_EQ(in.platform().stderr_text(),
+              "\r\nrun-time error F6103: READ(" + in.name() + ")\r\n- invalid REAL\r\n");
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_EQ(b[0], 7.0f);
+    EXPECT_EQ(b[1], 7.0f);
   }
 }
 
