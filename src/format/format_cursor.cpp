@@ -76,7 +76,9 @@ inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
   }
 }
 
-const EditDescriptor& FormatCursor::walk(bool items_remain) {
+template <bool ITEMS_REMAIN>
+const EditDescriptor& FormatCursor::walk() {
+  constexpr bool items_remain = ITEMS_REMAIN;
   // A repeated data descriptor serves the next item; in the final pass it is the next data
   // descriptor, so format control ends at once.
   if (repeat_left_ > 0 && --repeat_left_ > 0) {
@@ -232,5 +234,8 @@ const EditDescriptor& FormatCursor::walk(bool items_remain) {
     }
   }
 }
+
+template const EditDescriptor& FormatCursor::walk<true>();
+template const EditDescriptor& FormatCursor::walk<false>();
 
 }  // namespace temphist

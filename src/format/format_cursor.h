@@ -48,7 +48,7 @@ class FormatCursor {
       discard_pending();
       return descriptor_;
     }
-    return walk(items_remain);
+    return items_remain ? walk<true>() : walk<false>();
   }
 
   // The unit's blank mode and whether it is a terminal, once the statement has selected it.
@@ -69,8 +69,9 @@ class FormatCursor {
     std::int32_t remaining;
   };
 
-  // The walk over the elements for next_edit_descriptor.
-  const EditDescriptor& walk(bool items_remain);
+  // The walk over the elements for next_edit_descriptor, built once for each pass.
+  template <bool ITEMS_REMAIN>
+  const EditDescriptor& walk();
   // Drops the pending move and skip (a stop in the final pass, a record end).
   void discard_pending() {
     record_.pending_move = 0;
