@@ -178,16 +178,16 @@ constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
   return true;
 }
 
+// D, E, F and G: one run of codes.
+constexpr bool is_real_descriptor(ElementCode code) {
+  return static_cast<unsigned>(code) - static_cast<unsigned>(ElementCode::D) <=
+         static_cast<unsigned>(ElementCode::G) - static_cast<unsigned>(ElementCode::D);
+}
+static_assert(is_real_descriptor(ElementCode::E) && is_real_descriptor(ElementCode::F) &&
+              !is_real_descriptor(ElementCode::I) && !is_real_descriptor(ElementCode::Z));
+
 inline void check_real_descriptor(const EditDescriptor& descriptor) {
-  switch (descriptor.code) {
-    case ElementCode::D:
-    case ElementCode::E:
-    case ElementCode::F:
-    case ElementCode::G:
-      return;
-    default:
-      raise_error(REAL_DESCRIPTOR_EXPECTED);
-  }
+  if (!is_real_descriptor(descriptor.code)) raise_error(REAL_DESCRIPTOR_EXPECTED);
 }
 
 // The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
@@ -227,6 +227,9 @@ ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType ty
   if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
 
   const ItemCategory category = category_of(type);
+  // The usual pair, a real item under a real descriptor, goes straight to its editor.
+  if (category == ItemCategory::Real && is_real_descriptor(descriptor.code)) [[likely]]
+    return read_real(rt, cursor, descriptor, item, type);
   if (descriptor.code == ElementCode::Z) {
     read_z(rt, descriptor, item, length, category == ItemCategory::Character);
     return NO_FAILURE;
