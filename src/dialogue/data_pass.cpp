@@ -21,7 +21,7 @@ struct LineRead {
 
 // Free format: the items ahead of the wanted column go to the skipped item, then the value,
 // all in one statement that may run over several lines.
-inline LineRead read_free_format(Runtime& rt, RunState& s) {
+[[gnu::always_inline]] inline LineRead read_free_format(Runtime& rt, RunState& s) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
   read.item(Item::of(s.skipped_item), s.column_number - 1);
   read.item(Item::of(s.value));
@@ -31,7 +31,7 @@ inline LineRead read_free_format(Runtime& rt, RunState& s) {
 
 // Typed format: translated anew for every READ; the statement owns the translation and
 // releases it when it ends. An error in the format is raised by the READ that reaches it.
-inline LineRead read_typed_format(Runtime& rt, RunState& s) {
+[[gnu::always_inline]] inline LineRead read_typed_format(Runtime& rt, RunState& s) {
   const FormatText format{s.data_format.data(), static_cast<std::uint16_t>(s.format_length)};
   FormattedRead read(rt, UnitRef::of(DATA_UNIT), format, STATUS_AND_END);
   const IoStatus status = read.item(Item::of(s.value)).finish();
@@ -63,14 +63,17 @@ void run_data_pass(Runtime& rt, RunState& s) {
   count_data_lines(rt, s);
 }
 
-void count_data_lines(Runtime& rt, RunState& s) {
-  const bool free_format = s.free_format();
+namespace {
+
+// The loop of the pass, built once for each layout.
+template <bool FREE_FORMAT>
+void count_lines(Runtime& rt, RunState& s) {
   // No statement of the pass connects or closes a unit, so the data unit stays the same object.
   const IoUnit* data = connected_unit(rt, DATA_UNIT);
   auto position = [data] { return data == nullptr ? std::int64_t{-1} : data->logical_position(); };
   for (;;) {
     ++s.line_count;
-    const auto [status, start] = free_format ? read_free_format(rt, s) : read_typed_format(rt, s);
+    const auto [status, start] = FREE_FORMAT ? read_free_format(rt, s) : read_typed_format(rt, s);
     if (status < 0) return;
     if (status > 0) {
       // When the line had to be passed over and the file ends there, this READ was the final
@@ -81,6 +84,15 @@ void count_data_lines(Runtime& rt, RunState& s) {
     }
     count_value(rt, s);
   }
+}
+
+}  // namespace
+
+void count_data_lines(Runtime& rt, RunState& s) {
+  if (s.free_format())
+    count_lines<true>(rt, s);
+  else
+    count_lines<false>(rt, s);
 }
 
 }  // namespace temphist
