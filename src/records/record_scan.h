@@ -88,9 +88,14 @@ inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
     }
   };
   std::int64_t i = 0;
-  for (; i + BLOCK <= span; i += BLOCK)
-    if (may_end(i)) break;
-  if (i < span && i + BLOCK > span && span >= BLOCK && !may_end(span - BLOCK)) return span;
+  if (span >= BLOCK) {
+    const std::int64_t last = span - BLOCK;
+    for (;; i += BLOCK) {
+      if (i > last) i = last;
+      if (may_end(i)) break;
+      if (i == last) return span;
+    }
+  }
   while (i < span && !is_line_end(static_cast<unsigned char>(at[i]))) ++i;
   return i;
 }
@@ -108,8 +113,14 @@ inline std::int64_t line_end_in(const char* at, std::int64_t span) {
 // Passes over up to `count` characters of the current record, stopping before the line end.
 // Returns the number passed.
 inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
-  std::int64_t passed = 0;
   IoUnit& u = rt.unit();
+  // Usually the buffer holds all the characters to pass over.
+  if (count <= u.last_index + 1 - u.next_index) [[likely]] {
+    const std::int64_t i = line_end_in(u.buffer + u.next_index, count);
+    u.next_index += static_cast<std::int32_t>(i);
+    return static_cast<std::int32_t>(i);
+  }
+  std::int64_t passed = 0;
   while (passed < count) {
     // The part in the buffer is scanned there; a refill takes the next character.
     const std::int64_t held = u.last_index + 1 - u.next_index;
