@@ -2,6 +2,7 @@
 // put into the unit's buffer, with refills, line ends and console carriage control.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,20 +38,32 @@ inline void step_back(Runtime& rt) {
 // Takes the rest of the current input record in full, for every kind of unit.
 void pass_record_end_in_full(Runtime& rt);
 
+// The place (0 to 7) of the first LF among the eight bytes of a word read from memory, or 8
+// when none of them is one. Subtle: the subtraction's borrow may mark bytes after the first LF
+// as well, never one before it, so the lowest mark is exact.
+inline int first_lf_in_word(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  const std::uint64_t x = word ^ (ones * LF);
+  const std::uint64_t marks = (x - ones) & ~x & highs;
+  if (marks == 0) return 8;
+  return (std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                     : std::countl_zero(marks)) /
+         8;
+}
+
 // Takes the rest of the current input record, its line end included, and leaves the record
 // state as it is: the statement ends with this record. On a file the line end usually follows
-// within a few bytes, already in the buffer: those are looked at here, and every other case is
-// taken in full.
+// within a few bytes, already in the buffer: the next eight are looked at here, and every other
+// case is taken in full.
 inline void pass_record_end(Runtime& rt) {
   IoUnit& u = rt.unit();
-  if (u.kind == UnitKind::SequentialFormatted) [[likely]] {
-    const std::int32_t near =
-        u.next_index + 4 <= u.last_index + 1 ? u.next_index + 4 : u.last_index + 1;
-    for (std::int32_t i = u.next_index; i < near; ++i) {
-      if (u.buffer[i] == LF) {
-        u.next_index = i + 1;
-        return;
-      }
+  if (u.kind == UnitKind::SequentialFormatted && u.next_index + 8 <= u.last_index + 1) [[likely]] {
+    std::uint64_t word;
+    std::memcpy(&word, u.buffer + u.next_index, sizeof word);
+    if (const int at = first_lf_in_word(word); at < 8) [[likely]] {
+      u.next_index += at + 1;
+      return;
     }
   }
   pass_record_end_in_full(rt);

@@ -2,9 +2,12 @@
 // wherever that LF lies in the buffer or beyond it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "records/record_io.h"
 #include "support/runtime_fixture.h"
 
 namespace temphist::testing {
@@ -74,6 +77,28 @@ TEST_F(EndInputRecord, TheNextRecordStartsAfterTheLineEndWhereverItLies) {
       }
     }
   });
+}
+
+// The eight-at-a-time look for the LF: the first one wherever it lies, with bytes next to LF in
+// value before it and further LFs, and bytes whose subtraction borrows, after it.
+TEST(FirstLfInWord, FindsTheFirstLfOfTheEightBytes) {
+  for (const char before : {'x', '\x0b', '\x09', '\x8a', '\0', '\xff'}) {
+    for (const std::string& after :
+         {std::string("\n\n\n\n\n\n\n", 7), std::string("\x0b\x01\n\0\x8a\x0b\n", 7),
+          std::string("\x01\x01\x01\x01\x01\x01\x01", 7)}) {
+      for (int place = 0; place <= 8; ++place) {
+        std::string bytes(8, before);
+        if (place < 8) {
+          bytes[static_cast<std::size_t>(place)] = '\n';
+          bytes.replace(static_cast<std::size_t>(place) + 1, std::string::npos,
+                        after.substr(0, 7 - static_cast<std::size_t>(place)));
+        }
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data(), sizeof word);
+        EXPECT_EQ(first_lf_in_word(word), place) << "before " << int{before} << ", place " << place;
+      }
+    }
+  }
 }
 
 TEST_F(EndInputRecord, LinesEndedByCrAloneGoWithTheRecordUpToTheNextLf) {
