@@ -89,7 +89,7 @@ class FormatProgram {
       data_ = inline_.data();
       return inline_.data();
     }
-    heap_ = std::make_unique<std::uint8_t[]>(capacity);
+    heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     data_ = heap_.get();
     return heap_.get();
   }
