@@ -55,9 +55,11 @@ constexpr ElementCode DATA_CODE[] = {ElementCode::A, ElementCode::L, ElementCode
                                      ElementCode::D, ElementCode::E, ElementCode::F,
                                      ElementCode::G, ElementCode::Z};
 
-// The text is scanned from a copy that ends in this byte, so that no step has to test for the
-// end. The byte may stand in the text as well: where it is read as the class End, the position
-// tells which it is.
+// The end of the text reads as this byte, so that no step has to test for the end: the text is
+// scanned from a copy that ends in it, or where it stands when its last character is a right
+// parenthesis. Only a group end takes a right parenthesis (a string never takes the last
+// character), so that one step alone tests for the end. The byte may stand in the text as well:
+// where it is read as the class End, the position tells which it is.
 constexpr unsigned char END_MARK = 0;
 
 constexpr std::array<CharClass, 256> make_char_table() {
@@ -167,9 +169,10 @@ constexpr std::uint64_t NUMBER_MAX = 2147483647;
 constexpr std::size_t capacity_for(std::size_t length) {
   return 2 * length + 8;
 }
-// A text shorter than this is scanned from a copy on the stack.
-constexpr std::size_t SHORT_TEXT = 256;
-static_assert(capacity_for(SHORT_TEXT) > FormatProgram::INLINE_CAPACITY);
+// The longest text whose program fits in the inline storage; a copy of it is made on the stack,
+// and one of a longer text after the program in the storage it takes from the heap.
+constexpr std::size_t SHORT_TEXT = (FormatProgram::INLINE_CAPACITY - capacity_for(0)) / 2;
+static_assert(capacity_for(SHORT_TEXT) == FormatProgram::INLINE_CAPACITY);
 
 // A format is usually short, and a call to memcpy would cost more than the copy: from 4 to 32
 // bytes are copied as two moves of a fixed size, overlapping where the count is less than twice
@@ -202,7 +205,7 @@ template <std::size_t SIZE>
 // in registers for the whole translation.
 class Translator {
  public:
-  // `text` is followed by END_MARK.
+  // `text` is followed by END_MARK or ends in a right parenthesis.
   Translator(const unsigned char* text, std::size_t length, std::uint8_t* bytes)
       : at_(text), end_(text + length), bytes_(bytes), out_(bytes), reversion_point_(bytes) {
     load();
@@ -242,6 +245,11 @@ class Translator {
   [[gnu::always_inline]] void take() {
     ++at_;
     load();
+  }
+  // Takes a right parenthesis, which may be the last character.
+  [[gnu::always_inline]] void take_right() {
+    ++at_;
+    ch_ = at_ == end_ ? END_MARK : *at_;
   }
   [[gnu::always_inline]] CharClass cls() const { return CHAR_CLASS[ch_]; }
   [[gnu::always_inline]] void pass_blanks() {
@@ -383,7 +391,7 @@ class Translator {
         case CharClass::Right:
           if ((nesting_ & DEPTH_MASK) == 0) return end_element();
           --nesting_;
-          take();
+          take_right();
           code(ElementCode::GroupEnd);
           return ITEM_DONE;
         case CharClass::Apostrophe:
@@ -630,20 +638,25 @@ class Translator {
 }  // namespace
 
 void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
-  // A short text is copied to the stack; a long one after the program in its own storage,
-  // which is then taken from the heap in any case.
-  const bool short_text = length < SHORT_TEXT;
+  const std::size_t capacity = capacity_for(length);
+  const bool short_text = capacity <= FormatProgram::INLINE_CAPACITY;
   std::uint8_t* bytes = nullptr;
   try {
-    bytes = program.prepare(capacity_for(length) + (short_text ? 0 : length + 1));
+    // Two calls, so that each one knows where the storage is.
+    bytes = short_text ? program.prepare(capacity) : program.prepare(capacity + length + 1);
   } catch (const std::bad_alloc&) {
     raise_error(ErrorNumber::HeapLimit);
   }
-  unsigned char local[SHORT_TEXT];
-  unsigned char* copy = short_text ? local : bytes + capacity_for(length);
-  copy_text(copy, text, length);
-  copy[length] = END_MARK;
-  program.finish(Translator(copy, length, bytes).run());
+  // A text that does not end in a right parenthesis is scanned from a copy.
+  const auto* scan = reinterpret_cast<const unsigned char*>(text);
+  unsigned char local[SHORT_TEXT + 1];
+  if (length == 0 || text[length - 1] != ')') {
+    unsigned char* copy = short_text ? local : bytes + capacity;
+    copy_text(copy, text, length);
+    copy[length] = END_MARK;
+    scan = copy;
+  }
+  program.finish(Translator(scan, length, bytes).run());
 }
 
 }  // namespace temphist

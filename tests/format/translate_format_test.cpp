@@ -199,6 +199,11 @@ TEST(TranslateFormat, OnlyTheGivenLengthIsTranslated) {
   EXPECT_EQ(hex(translate_format("(I2,2HAB", 8).bytes()), "48 02 1F DC 03");
   // The count alone decides what an nH string holds, a parenthesis included.
   EXPECT_EQ(hex(translate_format("(1H))", 5).bytes()), "22 01 29 1E 00 00");
+  // A text may end in the parenthesis that closes a group: the end comes after it.
+  EXPECT_EQ(hex(translate_format("((I2))", 5).bytes()), "0E 48 02 1A 1F DC 03");
+  EXPECT_EQ(hex(translate_format("(2(I2),A)", 6).bytes()), "2E 02 48 02 1A 1F DC 03");
+  EXPECT_EQ(hex(translate_format("(1H)", 4).bytes()), "1F DC 03");
+  EXPECT_EQ(hex(translate_format("(')')", 4).bytes()), "1F DC 03");
 }
 
 // The text is scanned from a copy that ends in a NUL: a NUL inside the text is an unexpected
