@@ -1,7 +1,8 @@
 // Translation of a format specification text into a FormatProgram in one left-to-right pass
-// over the characters: each character is classified by a table, numbers are accumulated as
-// their digits are passed, and the bytes go straight into the program's storage (apostrophe
-// strings are looked at twice: once to count, once to copy).
+// over the characters: each character is told by its code or a class table, numbers are
+// accumulated as their digits are passed, and the bytes go straight into the program's storage
+// (apostrophe strings are looked at twice: once to count, once to copy). The end of the text
+// reads as a mark, so that a step tests for it only where the mark may stand for a character.
 #include <array>
 #include <bit>
 #include <cstddef>

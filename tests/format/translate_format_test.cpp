@@ -255,6 +255,9 @@ TEST(TranslateFormat, ProgramStorageMovesWithTheProgram) {
   translate_format(program, "(F5.1)", 6);
   EXPECT_EQ(hex(program.bytes()), "8B 05 01 1E 04 00");
 
+  // The program moved from is translated into again, so that a program still reading the
+  // bytes it was moved from would show the new ones.
+  // NOLINTBEGIN(bugprone-use-after-move)
   FormatProgram moved = std::move(program);
   EXPECT_TRUE(program.bytes().empty());
   translate_format(program, "(A)", 3);
@@ -263,6 +266,7 @@ TEST(TranslateFormat, ProgramStorageMovesWithTheProgram) {
 
   translate_format(program, long_text.data(), static_cast<std::uint16_t>(long_text.size()));
   moved = std::move(program);
+  // NOLINTEND(bugprone-use-after-move)
   EXPECT_EQ(hex(moved.bytes()), "48 02 1E 03 00");
 
   FormatProgram constant{std::span<const std::uint8_t>(LINE_FORMAT_BYTES)};
