@@ -66,7 +66,8 @@ class FormatProgram {
   static constexpr std::size_t INLINE_CAPACITY = 64;
 
   FormatProgram() = default;
-  explicit FormatProgram(std::span<const std::uint8_t> constant) : constant_(constant) {}
+  explicit FormatProgram(std::span<const std::uint8_t> constant)
+      : data_(constant.data()), size_(constant.size()) {}
   explicit FormatProgram(const std::vector<std::uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(), prepare(bytes.size()));
     size_ = bytes.size();
@@ -82,43 +83,46 @@ class FormatProgram {
 
   // Storage for a translation of at most `capacity` bytes; finish() sets how many were used.
   std::uint8_t* prepare(std::size_t capacity) {
-    constant_ = {};
     size_ = 0;
     if (capacity <= INLINE_CAPACITY) {
-      heap_.reset();
+      if (heap_) heap_.reset();
+      data_ = inline_.data();
       return inline_.data();
     }
-    heap_ = std::make_unique<std::uint8_t[]>(capacity);
+    heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    data_ = heap_.get();
     return heap_.get();
   }
   void finish(std::size_t size) { size_ = size; }
   // Gives back a run-time translation's storage; the program is empty afterwards.
   void release() {
     heap_.reset();
-    constant_ = {};
+    data_ = nullptr;
     size_ = 0;
   }
 
-  std::span<const std::uint8_t> bytes() const {
-    if (!constant_.empty()) return constant_;
-    return {heap_ ? heap_.get() : inline_.data(), size_};
-  }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
 
  private:
   void take(FormatProgram&& other) {
-    constant_ = other.constant_;
     size_ = other.size_;
     heap_ = std::move(other.heap_);
-    // The whole inline array is copied: a fixed-size copy is cheaper than one of
-    // size_ bytes; the bytes past size_ are never read.
-    if (!heap_ && constant_.empty()) inline_ = other.inline_;
-    other.constant_ = {};
+    if (other.data_ == other.inline_.data()) {
+      // The whole inline array is copied: a fixed-size copy is cheaper than one of
+      // size_ bytes; the bytes past size_ are never read.
+      inline_ = other.inline_;
+      data_ = inline_.data();
+    } else {
+      data_ = other.data_;
+    }
+    other.data_ = nullptr;
     other.size_ = 0;
   }
 
-  std::span<const std::uint8_t> constant_;
-  std::unique_ptr<std::uint8_t[]> heap_;
+  // The bytes: constant ones, heap_, or inline_.
+  const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
+  std::unique_ptr<std::uint8_t[]> heap_;
   std::array<std::uint8_t, INLINE_CAPACITY> inline_;
 };
 

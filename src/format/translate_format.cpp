@@ -1,8 +1,10 @@
 // Translation of a format specification text into a FormatProgram in one left-to-right pass
-// over the characters: each character is classified by a table, numbers are accumulated as
-// their digits are passed, and the bytes go straight into the program's storage (apostrophe
-// strings are looked at twice: once to count, once to copy).
+// over the characters: each character is told by its code or a class table, numbers are
+// accumulated as their digits are passed, and the bytes go straight into the program's storage
+// (apostrophe strings are looked at twice: once to count, once to copy). The end of the text
+// reads as a mark, so that a step tests for it only where the mark may stand for a character.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -54,9 +56,17 @@ constexpr ElementCode DATA_CODE[] = {ElementCode::A, ElementCode::L, ElementCode
                                      ElementCode::D, ElementCode::E, ElementCode::F,
                                      ElementCode::G, ElementCode::Z};
 
+// The end of the text reads as this byte, so that no step has to test for the end: the text is
+// scanned from a copy that ends in it, or where it stands when its last character is a right
+// parenthesis. Only a group end takes a right parenthesis (a string never takes the last
+// character), so that one step alone tests for the end. The byte may stand in the text as well:
+// where it is read as the class End, the position tells which it is.
+constexpr unsigned char END_MARK = 0;
+
 constexpr std::array<CharClass, 256> make_char_table() {
   std::array<CharClass, 256> table{};
   for (auto& t : table) t = CharClass::Invalid;
+  table[END_MARK] = CharClass::End;
   table[' '] = table['\t'] = CharClass::Blank;
   for (int c = '0'; c <= '9'; ++c) table[c] = CharClass::Digit;
   constexpr std::pair<char, CharClass> letters[] = {
@@ -81,6 +91,46 @@ constexpr std::array<CharClass, 256> make_char_table() {
   return table;
 }
 constexpr std::array<CharClass, 256> CHAR_CLASS = make_char_table();
+
+// How membership of a class is told from the character code without the table, where its
+// members allow: a run of codes is one range test, and a letter in both cases is one
+// comparison with the case bit set; for any other class a character above its highest member
+// is told by one comparison before the table is looked at. The table stays the one statement
+// of the classes.
+struct ClassTest {
+  enum class Kind : std::uint8_t { Range, Letter, Table } kind;
+  unsigned low;
+  unsigned high;
+};
+constexpr ClassTest class_test(CharClass cls) {
+  unsigned low = 256;
+  unsigned high = 0;
+  unsigned count = 0;
+  for (unsigned c = 0; c < 256; ++c) {
+    if (CHAR_CLASS[c] != cls) continue;
+    if (low > c) low = c;
+    high = c;
+    ++count;
+  }
+  if (count == high - low + 1) return {ClassTest::Kind::Range, low, high};
+  if (count == 2 && low + 0x20 == high && (low | 0x20) == high)
+    return {ClassTest::Kind::Letter, high, high};
+  return {ClassTest::Kind::Table, low, high};
+}
+template <CharClass CLS>
+[[gnu::always_inline]] inline bool in_class(unsigned ch) {
+  constexpr ClassTest TEST = class_test(CLS);
+  if constexpr (TEST.kind == ClassTest::Kind::Range) {
+    return ch - TEST.low <= TEST.high - TEST.low;
+  } else if constexpr (TEST.kind == ClassTest::Kind::Letter) {
+    return (ch | 0x20) == TEST.low;
+  } else {
+    return ch <= TEST.high && CHAR_CLASS[ch] == CLS;
+  }
+}
+static_assert(class_test(CharClass::Digit).kind == ClassTest::Kind::Range);
+static_assert(class_test(CharClass::X).kind == ClassTest::Kind::Letter);
+static_assert(class_test(CharClass::Blank).kind == ClassTest::Kind::Table);
 
 // The error codes stored in an error element.
 constexpr std::uint16_t INTEGER_EXPECTED = stored_error_code(ErrorNumber::IntegerExpectedInFormat);
@@ -120,28 +170,53 @@ constexpr std::uint64_t NUMBER_MAX = 2147483647;
 constexpr std::size_t capacity_for(std::size_t length) {
   return 2 * length + 8;
 }
+// The longest text whose program fits in the inline storage; a copy of it is made on the stack,
+// and one of a longer text after the program in the storage it takes from the heap.
+constexpr std::size_t SHORT_TEXT = (FormatProgram::INLINE_CAPACITY - capacity_for(0)) / 2;
+static_assert(capacity_for(SHORT_TEXT) == FormatProgram::INLINE_CAPACITY);
 
-// One pass: `at_` is the character in hand (the first one not yet taken) and `cls_` its class.
-// Blanks are passed over where the class is looked at: a test for the class that was expected
-// passes over them only when it fails, so that the usual text pays nothing for the rule. Every
-// member function is built into run(), so that the scan and write positions stay in registers
-// for the whole translation.
+// A format is usually short, and a call to memcpy would cost more than the copy: from 4 to 32
+// bytes are copied as two moves of a fixed size, overlapping where the count is less than twice
+// that.
+template <std::size_t SIZE>
+[[gnu::always_inline]] inline void copy_as_two_moves(unsigned char* to, const char* from,
+                                                     std::size_t count) {
+  std::memcpy(to, from, SIZE);
+  std::memcpy(to + count - SIZE, from + count - SIZE, SIZE);
+}
+[[gnu::always_inline]] inline void copy_text(unsigned char* to, const char* from,
+                                             std::size_t count) {
+  if (count - 8 <= 8) return copy_as_two_moves<8>(to, from, count);
+  if (count - 17 <= 15) return copy_as_two_moves<16>(to, from, count);
+  if (count - 4 <= 3) return copy_as_two_moves<4>(to, from, count);
+  if (count > 32) {
+    std::memcpy(to, from, count);
+  } else if (count > 0) {
+    // One to three bytes (an empty text may have no address at all).
+    to[0] = static_cast<unsigned char>(from[0]);
+    to[count / 2] = static_cast<unsigned char>(from[count / 2]);
+    to[count - 1] = static_cast<unsigned char>(from[count - 1]);
+  }
+}
+
+// One pass: `ch_` is the character in hand (the first one not yet taken, or END_MARK).
+// Blanks are passed over where the character is looked at: a test for the class that was
+// expected passes over them only when it fails, so that the usual text pays nothing for the
+// rule. Every member function is built into run(), so that the scan and write positions stay
+// in registers for the whole translation.
 class Translator {
  public:
-  Translator(const char* text, std::size_t length, std::uint8_t* bytes)
-      : at_(reinterpret_cast<const unsigned char*>(text)),
-        end_(at_ + length),
-        bytes_(bytes),
-        out_(bytes),
-        reversion_point_(bytes) {
-    classify();
+  // `text` is followed by END_MARK or ends in a right parenthesis.
+  Translator(const unsigned char* text, std::size_t length, std::uint8_t* bytes)
+      : at_(text), end_(text + length), bytes_(bytes), out_(bytes), reversion_point_(bytes) {
+    load();
   }
 
   // Writes the program and returns its length in bytes.
-  std::size_t run() {
+  [[gnu::always_inline]] std::size_t run() {
     std::uint16_t outcome = LEFT_PARENTHESIS_EXPECTED;
     std::uint8_t* start = out_;
-    if (is(CharClass::Left)) {
+    if (is<CharClass::Left>()) {
       take();
       // Commas between items are optional; one after a left parenthesis or after another
       // comma begins an item and is an unexpected character.
@@ -149,7 +224,7 @@ class Translator {
         start = out_;
         outcome = item();
         if (outcome == ITEM_DONE) {
-          if (is(CharClass::Comma)) take();
+          if (is<CharClass::Comma>()) take();
         } else if (outcome != GROUP_OPENED) {
           break;
         }
@@ -165,44 +240,56 @@ class Translator {
   }
 
  private:
-  [[gnu::always_inline]] void classify() { cls_ = at_ == end_ ? CharClass::End : CHAR_CLASS[*at_]; }
+  // The character at `at_` is put in hand.
+  [[gnu::always_inline]] void load() { ch_ = *at_; }
   // Takes the character in hand.
   [[gnu::always_inline]] void take() {
     ++at_;
-    classify();
+    load();
   }
+  // Takes a right parenthesis, which may be the last character.
+  [[gnu::always_inline]] void take_right() {
+    ++at_;
+    ch_ = at_ == end_ ? END_MARK : *at_;
+  }
+  [[gnu::always_inline]] CharClass cls() const { return CHAR_CLASS[ch_]; }
   [[gnu::always_inline]] void pass_blanks() {
-    while (cls_ == CharClass::Blank) take();
+    while (in_class<CharClass::Blank>(ch_)) take();
   }
-  // Whether the character in hand, blanks passed over, is of class `cls`.
-  [[gnu::always_inline]] bool is(CharClass cls) {
-    if (cls_ == cls) return true;
-    if (cls_ != CharClass::Blank) return false;
+  // Whether the character in hand, blanks passed over, is of class `CLS`.
+  template <CharClass CLS>
+  [[gnu::always_inline]] bool is() {
+    if (in_class<CLS>(ch_)) return true;
+    if (!in_class<CharClass::Blank>(ch_)) return false;
     pass_blanks();
-    return cls_ == cls;
+    return in_class<CLS>(ch_);
   }
 
   // The number whose first digit is in hand: a run of digits, blanks between them passed over.
   // Any count of digits is taken; only the value decides whether it is in range. What follows
   // it is in hand, never a blank.
   [[gnu::always_inline]] std::uint64_t number() {
-    std::uint64_t value = *at_ - unsigned{'0'};
-    for (;;) {
-      if (++at_ == end_) {
-        cls_ = CharClass::End;
-        return value;
-      }
-      unsigned digit = *at_ - unsigned{'0'};
-      if (digit > 9) {
-        cls_ = CHAR_CLASS[*at_];
-        if (cls_ != CharClass::Blank) return value;
-        pass_blanks();
-        if (cls_ != CharClass::Digit) return value;
-        digit = *at_ - unsigned{'0'};
-      }
+    std::uint64_t value = ch_ - unsigned{'0'};
+    unsigned digit;
+    // Two digits are below any limit; from the third on the value stops at NUMBER_MAX + 1.
+    if (!next_digit(digit)) return value;
+    value = value * 10 + digit;
+    while (next_digit(digit)) {
       value = value * 10 + digit;
       if (value > NUMBER_MAX) value = NUMBER_MAX + 1;
     }
+    return value;
+  }
+  // Takes a digit of a number. True with the value of the next digit, blanks before it passed
+  // over; false with what follows the number in hand.
+  [[gnu::always_inline]] bool next_digit(unsigned& digit) {
+    take();
+    digit = ch_ - unsigned{'0'};
+    if (digit <= 9) return true;
+    if (!in_class<CharClass::Blank>(ch_)) return false;
+    pass_blanks();
+    digit = ch_ - unsigned{'0'};
+    return digit <= 9;
   }
 
   void byte(std::uint8_t b) { *out_++ = b; }
@@ -220,9 +307,15 @@ class Translator {
     byte(static_cast<std::uint8_t>(u >> 16));
     byte(static_cast<std::uint8_t>(u >> 24));
   }
+  // Low byte first: one store where that is the machine's order.
   void word(std::uint16_t w) {
-    byte(static_cast<std::uint8_t>(w));
-    byte(static_cast<std::uint8_t>(w >> 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out_, &w, sizeof w);
+      out_ += sizeof w;
+    } else {
+      byte(static_cast<std::uint8_t>(w));
+      byte(static_cast<std::uint8_t>(w >> 8));
+    }
   }
   static constexpr std::uint8_t operands(unsigned count) {
     return static_cast<std::uint8_t>(count << OPERAND_SHIFT);
@@ -232,70 +325,42 @@ class Translator {
   // byte of an element is written with the count of operands the complete item has (a fault
   // replaces the whole item, so the count is never wrong in a stored program).
   [[gnu::always_inline]] std::uint16_t operand(std::uint64_t& value) {
-    if (!is(CharClass::Digit)) return INTEGER_EXPECTED;
+    if (!is<CharClass::Digit>()) return INTEGER_EXPECTED;
     value = number();
-    if (value > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
-    put(static_cast<std::int32_t>(value));
-    return 0;
+    return put_count(value);
   }
   [[gnu::always_inline]] std::uint16_t operand() {
     std::uint64_t value;
     return operand(value);
   }
+  // A number taken from the text as an operand: one byte up to 120, else the long form.
+  [[gnu::always_inline]] std::uint16_t put_count(std::uint64_t value) {
+    if (value <= 120) [[likely]] {
+      byte(static_cast<std::uint8_t>(value));
+      return 0;
+    }
+    if (value > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
+    put(static_cast<std::int32_t>(value));
+    return 0;
+  }
 
   // Translates the item that begins with the character in hand and takes its characters.
   [[gnu::always_inline]] std::uint16_t item() {
-    // REPEAT_BIT once a repeat count has been read for a data descriptor or a group.
-    std::uint8_t flags = 0;
-    std::int32_t repeat = 0;
     for (;;) {
-      const CharClass cls = cls_;
+      const CharClass cls = this->cls();
       switch (cls) {
         case CharClass::Blank:
           pass_blanks();
           continue;
-        case CharClass::Digit: {
-          const std::uint64_t n = number();
-          if (n > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
-          if (n == 0 && cls_ != CharClass::P) return POSITIVE_INTEGER_EXPECTED;
-          const auto count = static_cast<std::int32_t>(n);
-          switch (cls_) {
-            case CharClass::X:
-              // nX is stored exactly as TRn: the count is the operand, not a repeat count.
-              take();
-              code(ElementCode::TR, operands(1));
-              put(count);
-              return ITEM_DONE;
-            case CharClass::H:
-              return hollerith_string(count);
-            case CharClass::P:
-              take();
-              code(ElementCode::Scale, REPEAT_BIT);
-              put(count);
-              return ITEM_DONE;
-            case CharClass::A:
-            case CharClass::L:
-            case CharClass::I:
-            case CharClass::D:
-            case CharClass::E:
-            case CharClass::F:
-            case CharClass::G:
-            case CharClass::Z:
-            case CharClass::Left:
-              flags = REPEAT_BIT;
-              repeat = count;
-              continue;
-            default:
-              return REPEAT_ON_NONREPEATABLE;
-          }
-        }
+        case CharClass::Digit:
+          return counted_item();
         case CharClass::Plus:
         case CharClass::Minus: {
           take();
-          if (!is(CharClass::Digit)) return INTEGER_EXPECTED;
+          if (!is<CharClass::Digit>()) return INTEGER_EXPECTED;
           const std::uint64_t k = number();
           if (k > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
-          if (cls_ != CharClass::P) return POSITIVE_INTEGER_EXPECTED;
+          if (!in_class<CharClass::P>(ch_)) return POSITIVE_INTEGER_EXPECTED;
           take();
           code(ElementCode::Scale, REPEAT_BIT);
           const auto scale = static_cast<std::int32_t>(k);
@@ -307,27 +372,27 @@ class Translator {
         case CharClass::P:
           return INTEGER_BEFORE_HXP;
         case CharClass::A:
-          return data_item<CharClass::A>(flags, repeat);
+          return data_item<CharClass::A>(0, 0);
         case CharClass::L:
-          return data_item<CharClass::L>(flags, repeat);
+          return data_item<CharClass::L>(0, 0);
         case CharClass::I:
-          return data_item<CharClass::I>(flags, repeat);
+          return data_item<CharClass::I>(0, 0);
         case CharClass::D:
-          return data_item<CharClass::D>(flags, repeat);
+          return data_item<CharClass::D>(0, 0);
         case CharClass::E:
-          return data_item<CharClass::E>(flags, repeat);
+          return data_item<CharClass::E>(0, 0);
         case CharClass::F:
-          return data_item<CharClass::F>(flags, repeat);
+          return data_item<CharClass::F>(0, 0);
         case CharClass::G:
-          return data_item<CharClass::G>(flags, repeat);
+          return data_item<CharClass::G>(0, 0);
         case CharClass::Z:
-          return data_item<CharClass::Z>(flags, repeat);
+          return data_item<CharClass::Z>(0, 0);
         case CharClass::Left:
-          return group(flags, repeat);
+          return group(0, 0);
         case CharClass::Right:
-          if (depth_ == 0) return end_element();
-          --depth_;
-          take();
+          if ((nesting_ & DEPTH_MASK) == 0) return end_element();
+          --nesting_;
+          take_right();
           code(ElementCode::GroupEnd);
           return ITEM_DONE;
         case CharClass::Apostrophe:
@@ -342,27 +407,27 @@ class Translator {
           // SP, SS, or S alone. Subtle: after a lone S the character in hand is what follows
           // the item, so in (S,F5.1) the comma is the ordinary separator.
           take();
-          if (is(CharClass::P)) return simple(ElementCode::PlusOn);
-          if (is(CharClass::S)) return simple(ElementCode::PlusOff);
+          if (is<CharClass::P>()) return simple(ElementCode::PlusOn);
+          if (is<CharClass::S>()) return simple(ElementCode::PlusOff);
           code(ElementCode::PlusOff);
           return ITEM_DONE;
         case CharClass::B:
           take();
-          if (is(CharClass::N)) return simple(ElementCode::BlankNull);
-          if (is(CharClass::Z)) return simple(ElementCode::BlankZero);
+          if (is<CharClass::N>()) return simple(ElementCode::BlankNull);
+          if (is<CharClass::Z>()) return simple(ElementCode::BlankZero);
           return N_OR_Z_AFTER_B;
         case CharClass::T: {
           ElementCode c = ElementCode::T;
           take();
-          if (is(CharClass::R) || is(CharClass::L)) {
-            c = cls_ == CharClass::R ? ElementCode::TR : ElementCode::TL;
+          if (is<CharClass::R>() || is<CharClass::L>()) {
+            c = in_class<CharClass::R>(ch_) ? ElementCode::TR : ElementCode::TL;
             take();
           }
           code(c, operands(1));
           return operand();
         }
         case CharClass::End:
-          return UNEXPECTED_END;
+          return at_ == end_ ? UNEXPECTED_END : UNEXPECTED_CHARACTER;
         case CharClass::Comma:
         case CharClass::Point:
         case CharClass::N:
@@ -371,6 +436,53 @@ class Translator {
           return UNEXPECTED_CHARACTER;
       }
       __builtin_unreachable();
+    }
+  }
+
+  // An item that begins with a number (its first digit in hand): nX, nH, a scale factor, or a
+  // repeated data descriptor or group.
+  [[gnu::always_inline]] std::uint16_t counted_item() {
+    const std::uint64_t n = number();
+    // One test for both faults: 0 (allowed only before P) and a number out of range.
+    if (n - 1 >= NUMBER_MAX) [[unlikely]] {
+      if (n > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
+      if (!in_class<CharClass::P>(ch_)) return POSITIVE_INTEGER_EXPECTED;
+    }
+    const auto count = static_cast<std::int32_t>(n);
+    if (in_class<CharClass::X>(ch_)) [[likely]] {
+      // nX is stored exactly as TRn: the count is the operand, not a repeat count.
+      take();
+      code(ElementCode::TR, operands(1));
+      return put_count(n);
+    }
+    switch (cls()) {
+      case CharClass::H:
+        return hollerith_string(count);
+      case CharClass::P:
+        take();
+        code(ElementCode::Scale, REPEAT_BIT);
+        put(count);
+        return ITEM_DONE;
+      case CharClass::A:
+        return data_item<CharClass::A>(REPEAT_BIT, count);
+      case CharClass::L:
+        return data_item<CharClass::L>(REPEAT_BIT, count);
+      case CharClass::I:
+        return data_item<CharClass::I>(REPEAT_BIT, count);
+      case CharClass::D:
+        return data_item<CharClass::D>(REPEAT_BIT, count);
+      case CharClass::E:
+        return data_item<CharClass::E>(REPEAT_BIT, count);
+      case CharClass::F:
+        return data_item<CharClass::F>(REPEAT_BIT, count);
+      case CharClass::G:
+        return data_item<CharClass::G>(REPEAT_BIT, count);
+      case CharClass::Z:
+        return data_item<CharClass::Z>(REPEAT_BIT, count);
+      case CharClass::Left:
+        return group(REPEAT_BIT, count);
+      default:
+        return REPEAT_ON_NONREPEATABLE;
     }
   }
 
@@ -386,14 +498,14 @@ class Translator {
   template <CharClass LETTER>
   [[gnu::always_inline]] std::uint16_t data_item(std::uint8_t flags, std::int32_t repeat) {
     constexpr ElementCode CODE = DATA_CODE[static_cast<std::size_t>(LETTER)];
-    data_seen_ = true;
+    nesting_ |= DATA_SEEN;
     take();
     std::uint8_t* const element = out_;
     if constexpr (LETTER == CharClass::A || LETTER == CharClass::Z) {
       // An optional width.
       code(CODE, flags);
       if (flags != 0) put(repeat);
-      if (!is(CharClass::Digit)) return ITEM_DONE;
+      if (!is<CharClass::Digit>()) return ITEM_DONE;
       *element = static_cast<std::uint8_t>(*element | operands(1));
       return operand();
     } else if constexpr (LETTER == CharClass::L) {
@@ -407,7 +519,7 @@ class Translator {
       std::uint64_t w;
       std::uint64_t m;
       if (std::uint16_t error = operand(w)) return error;
-      if (cls_ != CharClass::Point) return ITEM_DONE;
+      if (!in_class<CharClass::Point>(ch_)) return ITEM_DONE;
       take();
       *element = static_cast<std::uint8_t>(*element + operands(1));
       if (std::uint16_t error = operand(m)) return error;
@@ -417,11 +529,11 @@ class Translator {
       code(CODE, flags | operands(2));
       if (flags != 0) put(repeat);
       if (std::uint16_t error = operand()) return error;
-      if (cls_ != CharClass::Point) return POINT_EXPECTED;
+      if (!in_class<CharClass::Point>(ch_)) return POINT_EXPECTED;
       take();
       if (std::uint16_t error = operand()) return error;
       if constexpr (LETTER == CharClass::E || LETTER == CharClass::G) {
-        if (cls_ == CharClass::E) {
+        if (in_class<CharClass::E>(ch_)) {
           take();
           *element = static_cast<std::uint8_t>(*element + operands(1));
           return operand();
@@ -434,11 +546,12 @@ class Translator {
   // A group (its left parenthesis in hand), with the repeat count `repeat` when `flags` holds
   // REPEAT_BIT.
   [[gnu::always_inline]] std::uint16_t group(std::uint8_t flags, std::int32_t repeat) {
-    if (++depth_ > FORMAT_GROUP_LIMIT) return NESTING_LIMIT;
-    if (depth_ == 1) {
+    const unsigned depth = (++nesting_ & DEPTH_MASK);
+    if (depth > FORMAT_GROUP_LIMIT) return NESTING_LIMIT;
+    if (depth == 1) {
       // Reversion goes back to the last group opened directly inside the outer parentheses.
       reversion_point_ = out_;
-      data_seen_ = false;
+      nesting_ &= ~DATA_SEEN;
     }
     take();
     code(ElementCode::GroupStart, flags);
@@ -451,7 +564,7 @@ class Translator {
     code(ElementCode::End);
     // The word counts the bytes from its own position back to the reversion point; 0 when
     // no data descriptor lies between, so that reversion is not possible.
-    word(static_cast<std::uint16_t>(data_seen_ ? out_ - reversion_point_ : 0));
+    word(static_cast<std::uint16_t>((nesting_ & DATA_SEEN) != 0 ? out_ - reversion_point_ : 0));
     return PROGRAM_DONE;
   }
 
@@ -461,7 +574,7 @@ class Translator {
   // Passes over the character in hand and `count` raw characters after it.
   [[gnu::always_inline]] void skip(std::size_t count) {
     at_ += count + 1;
-    classify();
+    load();
   }
 
   // nH (the H in hand): the next n characters verbatim, blanks included.
@@ -512,24 +625,39 @@ class Translator {
 
   const unsigned char* at_;
   const unsigned char* const end_;
-  CharClass cls_ = CharClass::End;
+  unsigned ch_ = END_MARK;
   std::uint8_t* const bytes_;
   std::uint8_t* out_;
   std::uint8_t* reversion_point_;  // the first element until a level-1 group opens
-  int depth_ = 0;
-  bool data_seen_ = false;
+  // The depth of groups open inside the outer parentheses, and DATA_SEEN once a data
+  // descriptor follows the reversion point; one register holds both.
+  static constexpr unsigned DATA_SEEN = 0x100;
+  static constexpr unsigned DEPTH_MASK = DATA_SEEN - 1;
+  unsigned nesting_ = 0;
 };
 
 }  // namespace
 
 void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
+  const std::size_t capacity = capacity_for(length);
+  const bool short_text = capacity <= FormatProgram::INLINE_CAPACITY;
   std::uint8_t* bytes = nullptr;
   try {
-    bytes = program.prepare(capacity_for(length));
+    // Two calls, so that each one knows where the storage is.
+    bytes = short_text ? program.prepare(capacity) : program.prepare(capacity + length + 1);
   } catch (const std::bad_alloc&) {
     raise_error(ErrorNumber::HeapLimit);
   }
-  program.finish(Translator(text, length, bytes).run());
+  // A text that does not end in a right parenthesis is scanned from a copy.
+  const auto* scan = reinterpret_cast<const unsigned char*>(text);
+  unsigned char local[SHORT_TEXT + 1];
+  if (length == 0 || text[length - 1] != ')') {
+    unsigned char* copy = short_text ? local : bytes + capacity;
+    copy_text(copy, text, length);
+    copy[length] = END_MARK;
+    scan = copy;
+  }
+  program.finish(Translator(scan, length, bytes).run());
 }
 
 }  // namespace temphist

@@ -199,6 +199,81 @@ TEST(TranslateFormat, OnlyTheGivenLengthIsTranslated) {
   EXPECT_EQ(hex(translate_format("(I2,2HAB", 8).bytes()), "48 02 1F DC 03");
   // The count alone decides what an nH string holds, a parenthesis included.
   EXPECT_EQ(hex(translate_format("(1H))", 5).bytes()), "22 01 29 1E 00 00");
+  // A text may end in the parenthesis that closes a group: the end comes after it.
+  EXPECT_EQ(hex(translate_format("((I2))", 5).bytes()), "0E 48 02 1A 1F DC 03");
+  EXPECT_EQ(hex(translate_format("(2(I2),A)", 6).bytes()), "2E 02 48 02 1A 1F DC 03");
+  EXPECT_EQ(hex(translate_format("(1H)", 4).bytes()), "1F DC 03");
+  EXPECT_EQ(hex(translate_format("(')')", 4).bytes()), "1F DC 03");
+}
+
+// The text is scanned from a copy that ends in a NUL: a NUL inside the text is an unexpected
+// character wherever it stands, and a string character like any other.
+TEST(TranslateFormat, NulInsideTheTextIsNotTheEnd) {
+  using namespace std::string_view_literals;
+  EXPECT_EQ(translated("(\0"sv), "1F DD 03");
+  EXPECT_EQ(translated("("sv), "1F DC 03");
+  EXPECT_EQ(translated("(I2\0"sv), "48 02 1F DD 03");
+  EXPECT_EQ(translated("(I2 \0)"sv), "48 02 1F DD 03");
+  EXPECT_EQ(translated("(2\0)"sv), "1F D7 03");
+  EXPECT_EQ(translated("(F5.\0)"sv), "1F D4 03");
+  EXPECT_EQ(translated("\0(I2)"sv), "1F D5 03");
+  EXPECT_EQ(translated("('\0''\0',2H\0\0)"sv), "22 03 00 27 00 22 02 00 00 1E 00 00");
+  EXPECT_EQ(translated("(2H\0\0"sv), "1F DC 03");
+}
+
+// Every length of text is copied whole, whichever way the copy is made: an nH string that
+// takes all of the text but its parentheses gives back every character.
+TEST(TranslateFormat, EveryLengthOfTextIsScannedWhole) {
+  auto byte_hex = [](std::size_t b) {
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(b)};
+    return hex(bytes);
+  };
+  EXPECT_EQ(translated("(0H)"), "1F D6 03");
+  for (std::size_t n = 1; n <= 400; ++n) {
+    const std::string head = "(" + std::to_string(n) + "H";
+    std::string payload;
+    std::string expected =
+        "22 " +
+        (n <= 120 ? byte_hex(n) : "7F " + byte_hex(n & 0xFF) + " " + byte_hex(n >> 8) + " 00 00");
+    for (std::size_t i = 0; i < n; ++i) {
+      payload += static_cast<char>('A' + (i * 7 + n) % 26);
+      expected += " " + byte_hex(static_cast<unsigned char>(payload.back()));
+    }
+    EXPECT_EQ(translated(head + payload + ")"), expected + " 1E 00 00") << "length " << n;
+    // Without the closing parenthesis the string reaches the last character.
+    EXPECT_EQ(translated(head + payload), "1F DC 03") << "length " << n;
+  }
+}
+
+// A program keeps its bytes when it is moved, whether they are inline, on the heap or
+// constant, and a translation into a program that held another one replaces it.
+TEST(TranslateFormat, ProgramStorageMovesWithTheProgram) {
+  const std::string long_text = "(" + std::string(100, ' ') + "I2)";
+  FormatProgram program;
+  translate_format(program, long_text.data(), static_cast<std::uint16_t>(long_text.size()));
+  EXPECT_EQ(hex(program.bytes()), "48 02 1E 03 00");
+  translate_format(program, "(F5.1)", 6);
+  EXPECT_EQ(hex(program.bytes()), "8B 05 01 1E 04 00");
+
+  // The program moved from is translated into again, so that a program still reading the
+  // bytes it was moved from would show the new ones.
+  // NOLINTBEGIN(bugprone-use-after-move)
+  FormatProgram moved = std::move(program);
+  EXPECT_TRUE(program.bytes().empty());
+  translate_format(program, "(A)", 3);
+  EXPECT_EQ(hex(moved.bytes()), "8B 05 01 1E 04 00");
+  EXPECT_EQ(hex(program.bytes()), "06 1E 02 00");
+
+  translate_format(program, long_text.data(), static_cast<std::uint16_t>(long_text.size()));
+  moved = std::move(program);
+  // NOLINTEND(bugprone-use-after-move)
+  EXPECT_EQ(hex(moved.bytes()), "48 02 1E 03 00");
+
+  FormatProgram constant{std::span<const std::uint8_t>(LINE_FORMAT_BYTES)};
+  moved = std::move(constant);
+  EXPECT_EQ(moved.bytes().data(), LINE_FORMAT_BYTES);
+  moved.release();
+  EXPECT_TRUE(moved.bytes().empty());
 }
 
 TEST(TranslateFormat, NestingLimit) {
