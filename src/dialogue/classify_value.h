@@ -61,7 +61,8 @@ inline std::uint64_t layout_key(const HistogramRange& range) {
 bool find_class_by_addition(ClassSearch& search, float value, std::int32_t& class_index,
                             const HistogramRange& range);
 
-// The class search from the edges kept, which were built for the layout and found contiguous.
+// The class search from the edges kept, which were built for the layout (1 to COUNT_SLOTS
+// classes) and found contiguous.
 inline bool search_edges(ClassSearch& search, float value, std::int32_t& class_index,
                          std::int32_t class_count) {
   const ClassSearch::Edges& edges = search.edges;
@@ -71,7 +72,8 @@ inline bool search_edges(ClassSearch& search, float value, std::int32_t& class_i
   // then correct. The value must still lie below that class's upper edge. A value that is not
   // a number passes neither test.
   const double v = value;
-  if (class_count < 1 || !(v >= edges.lower[1])) return false;
+  // Edges are kept for layouts of at least one class.
+  if (!(v >= edges.lower[1])) return false;
   const double guess = (v - edges.lower[1]) / static_cast<double>(edges.class_width);
   // The guess is below the class count here, so it converts as a 32-bit number.
   std::int32_t k = guess >= static_cast<double>(class_count - 1)
