@@ -190,6 +190,21 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   if (!is_real_descriptor(descriptor.code)) raise_error(REAL_DESCRIPTOR_EXPECTED);
 }
 
+// A real field that is not plain: gathered by the field reader, then converted.
+[[gnu::noinline]] ErrorNumber read_real_field(Runtime& rt, const FormatCursor& cursor,
+                                              const EditDescriptor& descriptor, char* item,
+                                              ItemType part_type) {
+  FieldBuffer field;
+  const std::int32_t stored =
+      read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
+  check_real_descriptor(descriptor);
+  const RealResult value = real_from_text(field.data(), static_cast<std::size_t>(stored),
+                                          descriptor.d, descriptor.scale);
+  if (!try_store_real(item, part_type, value)) [[unlikely]]
+    return real_store_error(value.status);
+  return NO_FAILURE;
+}
+
 // The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
 // the descriptor be one of them. A plain field goes straight from the buffer to the same
 // conversion as the text the field reader gathers. A value that cannot be stored is given
@@ -205,31 +220,14 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
       return real_store_error(value.status);
     return NO_FAILURE;
   }
-  FieldBuffer field;
-  const std::int32_t stored =
-      read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
-  check_real_descriptor(descriptor);
-  const RealResult value = real_from_text(field.data(), static_cast<std::size_t>(stored),
-                                          descriptor.d, descriptor.scale);
-  if (!try_store_real(item, part_type, value)) [[unlikely]]
-    return real_store_error(value.status);
-  return NO_FAILURE;
+  return read_real_field(rt, cursor, descriptor, item, part_type);
 }
 
-}  // namespace
-
-namespace format_detail {
-
-ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
-                      std::size_t length) {
-  const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
-  // Without a pending skip a pending move is left to the tab-aware readers.
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-
+// Every element but the usual pair: the editor the descriptor and the item's kind call for.
+[[gnu::noinline]] ErrorNumber read_by_descriptor(Runtime& rt, const FormatCursor& cursor,
+                                                 const EditDescriptor& descriptor, char* item,
+                                                 ItemType type, std::size_t length) {
   const ItemCategory category = category_of(type);
-  // The usual pair, a real item under a real descriptor, goes straight to its editor.
-  if (category == ItemCategory::Real && is_real_descriptor(descriptor.code)) [[likely]]
-    return read_real(rt, cursor, descriptor, item, type);
   if (descriptor.code == ElementCode::Z) {
     read_z(rt, descriptor, item, length, category == ItemCategory::Character);
     return NO_FAILURE;
@@ -257,6 +255,23 @@ ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType ty
       return read_real(rt, cursor, descriptor, item, type);
   }
   __builtin_unreachable();
+}
+
+}  // namespace
+
+namespace format_detail {
+
+ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
+                      std::size_t length) {
+  const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
+  // Without a pending skip a pending move is left to the tab-aware readers.
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+
+  const ItemCategory category = category_of(type);
+  // The usual pair, a real item under a real descriptor, goes straight to its editor.
+  if (category == ItemCategory::Real && is_real_descriptor(descriptor.code)) [[likely]]
+    return read_real(rt, cursor, descriptor, item, type);
+  return read_by_descriptor(rt, cursor, descriptor, item, type, length);
 }
 
 }  // namespace format_detail
