@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/copy_bytes.h"
 #include "records/record_state.h"
 #include "units/runtime.h"
 #include "units/unit_output.h"
@@ -120,7 +121,7 @@ inline void put_chars(Runtime& rt, const char* text, std::size_t count) {
   if (r.pending_blanks == 0 && count > 0 &&
       static_cast<std::int64_t>(count) <= u.last_index - u.next_index + 1) [[likely]] {
     r.chars_in_record += static_cast<std::uint32_t>(count);
-    std::memcpy(u.buffer + u.next_index, text, count);
+    copy_bytes(u.buffer + u.next_index, text, count);
     u.next_index += static_cast<std::int32_t>(count);
     u.set(FlagUnwritten);
     return;
