@@ -1,13 +1,16 @@
 // The formatted WRITE statement.
 #pragma once
 
+#include <cstring>
 #include <initializer_list>
 
 #include "format/format_cursor.h"
 #include "format/format_program.h"
 #include "records/item.h"
+#include "records/record_io.h"
 #include "records/record_state.h"
 #include "units/statement.h"
+#include "units/unit_operations.h"
 
 namespace temphist {
 
@@ -32,11 +35,62 @@ class FormattedWrite : private format_detail::OwnedProgram,
   bool finished_ = false;
 };
 
-// A WRITE of one item, neither wanted: the whole statement in one call.
+// A WRITE of one item, neither wanted: the whole statement in one call, with the item loop
+// built into it.
 IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
                               const Item& item);
 
 // The item loop of a WRITE, for each element of each item.
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
+
+// The statement's parts are inline, so that a WRITE of one item is built as one whole where its
+// item loop is.
+
+inline FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                                      StatementChoices choices)
+    : TransferStatement(rt, StatementKind::Write, choices),
+      program_(program),
+      cursor_(program_, *this, record_, false, false, false) {
+  begin(unit);
+}
+
+inline void FormattedWrite::begin(UnitRef unit) {
+  run([&] {
+    if (unit.is_internal())
+      select_internal_unit(rt_, unit.internal, unit.internal_length, false);
+    else
+      select_unit(rt_, unit.number, false, false);
+    begin_write(rt_);
+    const IoUnit& u = rt_.unit();
+    cursor_.use_unit_modes(u.has(FlagBlankZero), u.is_terminal());
+  });
+}
+
+inline FormattedWrite& FormattedWrite::item(const Item& item) {
+  if (finished_) return *this;
+  run([&] { formatted_write_items(rt_, cursor_, item); });
+  return *this;
+}
+
+inline IoStatus FormattedWrite::finish() {
+  if (!finished_) {
+    finished_ = true;
+    run([&] {
+      // The final pass writes what follows the last data descriptor used, then the record ends.
+      cursor_.next_edit_descriptor(false);
+      end_output_record(rt_);
+      IoUnit& u = rt_.unit();
+      // A dollar in the final pass on the console leaves the line open behind the text.
+      if (cursor_.open_line()) u.set(FlagRecordStarted);
+      // The rest of a character variable written as a record is blank.
+      if (u.kind == UnitKind::Internal && u.next_index <= u.last_index)
+        std::memset(u.buffer + u.next_index, ' ',
+                    static_cast<std::size_t>(u.last_index + 1 - u.next_index));
+    });
+    // The statement is over: a run-time translation is released now, on every path.
+    owned_.release();
+  }
+  return status();
+}
 
 }  // namespace temphist

@@ -1,5 +1,5 @@
 // The item loop of a formatted WRITE and its output editors (A, Z, L, I and the real editors
-// D, E, F, G).
+// D, E, F, G), and the WRITE of one item with its item loop built in.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -158,12 +158,26 @@ inline void write_element(Runtime& rt, FormatCursor& cursor, const Item& item,
   write_integer_or_logical(rt, d, item, element);
 }
 
+[[gnu::noinline]] void write_elements(Runtime& rt, FormatCursor& cursor, const Item& item) {
+  for (std::int32_t i = 0; i < item.count; ++i) write_element(rt, cursor, item, item.element(i));
+}
+
+// Most items are a single element.
+[[gnu::always_inline]] inline void write_item(Runtime& rt, FormatCursor& cursor, const Item& item) {
+  if (item.count == 1) [[likely]]
+    return write_element(rt, cursor, item, item.element(0));
+  write_elements(rt, cursor, item);
+}
+
 }  // namespace
 
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
-  // Most items are a single element.
-  if (item.count == 1) return write_element(rt, cursor, item, item.element(0));
-  for (std::int32_t i = 0; i < item.count; ++i) write_element(rt, cursor, item, item.element(i));
+  write_item(rt, cursor, item);
+}
+
+IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                              const Item& item) {
+  return FormattedWrite(rt, unit, program).item(item).finish();
 }
 
 }  // namespace temphist

@@ -118,7 +118,7 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
       ::isatty(STDOUT_HANDLE) == 1 || (::fstat(STDOUT_HANDLE, &output) == 0 &&
                                        (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
-  gathered_.reserve(GATHER_LIMIT);
+  gathered_ = std::make_unique_for_overwrite<char[]>(GATHER_LIMIT);
 }
 
 OpenResult PosixPlatform::open_existing(const std::string& name, Access access) {
@@ -194,12 +194,12 @@ PosixPlatform::~PosixPlatform() {
 }
 
 TransferResult PosixPlatform::write_gathered() {
-  if (gathered_.empty()) return {0, FileError::None};
-  const TransferResult written = write_now(STDOUT_HANDLE, gathered_.data(), gathered_.size());
+  if (gathered_size_ == 0) return {0, FileError::None};
+  const TransferResult written = write_now(STDOUT_HANDLE, gathered_.get(), gathered_size_);
   // Subtle: bytes that did not go out are dropped, as a single write drops what it could not
   // put; each later write is tried anew, so nothing goes out twice.
   const auto last_at = static_cast<long>(last_write_at_);
-  gathered_.clear();
+  gathered_size_ = 0;
   last_write_at_ = 0;
   return {written.count > last_at ? written.count - last_at : 0, written.error};
 }
@@ -219,19 +219,45 @@ TransferResult PosixPlatform::flush_output() {
 }
 
 TransferResult PosixPlatform::write(int handle, const void* data, std::size_t count) {
+  // Most writes are a few bytes for a standard output nobody watches: they are only gathered.
+  if (handle == STDOUT_HANDLE && !watched_ && count < GATHER_LIMIT - gathered_size_) [[likely]] {
+    gather(static_cast<const char*>(data), count);
+    return {static_cast<long>(count), FileError::None};
+  }
+  return write_in_full(handle, data, count);
+}
+
+[[gnu::noinline]] TransferResult PosixPlatform::write_in_full(int handle, const void* data,
+                                                              std::size_t count) {
   if (handle != STDOUT_HANDLE) {
     write_gathered_before_other();
     return write_now(handle, data, count);
   }
-  if (watched_ && gathered_.empty()) gathered_since_ = monotonic_nanoseconds();
-  last_write_at_ = gathered_.size();
-  gathered_.append(static_cast<const char*>(data), count);
-  if (gathered_.size() >= GATHER_LIMIT ||
-      (watched_ && monotonic_nanoseconds() - gathered_since_ >= GATHER_NANOSECONDS)) {
+  const auto* bytes = static_cast<const char*>(data);
+  if (count >= GATHER_LIMIT - gathered_size_) return write_with_gathered(bytes, count);
+  if (watched_ && gathered_size_ == 0) gathered_since_ = monotonic_nanoseconds();
+  gather(bytes, count);
+  if (watched_ && monotonic_nanoseconds() - gathered_since_ >= GATHER_NANOSECONDS) {
     const TransferResult written = write_gathered();
     if (written.error != FileError::None) return written;
   }
   return {static_cast<long>(count), FileError::None};
+}
+
+TransferResult PosixPlatform::write_with_gathered(const char* data, std::size_t count) {
+  if (count <= GATHER_LIMIT - gathered_size_) {
+    // The gathered bytes reach the limit with these.
+    gather(data, count);
+    const TransferResult written = write_gathered();
+    if (written.error != FileError::None) return written;
+    return {static_cast<long>(count), FileError::None};
+  }
+  // Too many to gather: the gathered bytes go out first and these after them, the same bytes
+  // and the same failure as one write of both. None of this call's bytes went out when the
+  // gathered ones met a failure.
+  const TransferResult before = write_gathered();
+  if (before.error != FileError::None) return {0, before.error};
+  return write_now(STDOUT_HANDLE, data, count);
 }
 
 TransferResult PosixPlatform::write_now(int handle, const void* data, std::size_t count) {

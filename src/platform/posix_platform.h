@@ -2,9 +2,12 @@
 // argv as the command line and std::exit as the process end.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/copy_bytes.h"
 #include "platform/platform.h"
 
 namespace temphist {
@@ -51,6 +54,16 @@ class PosixPlatform final : public Platform {
 
  private:
   TransferResult write_now(int handle, const void* data, std::size_t count);
+  // write() beyond a write that is only gathered: another handle, the limit, the clock.
+  TransferResult write_in_full(int handle, const void* data, std::size_t count);
+  // Adds the bytes of one write to those gathered; they fit.
+  void gather(const char* data, std::size_t count) {
+    last_write_at_ = gathered_size_;
+    copy_bytes(gathered_.get() + gathered_size_, data, count);
+    gathered_size_ += count;
+  }
+  // A write to standard output that reaches the limit: it goes out with what has gathered.
+  TransferResult write_with_gathered(const char* data, std::size_t count);
   // Writes the gathered bytes and forgets them, written or not. The count is that of the last
   // write gathered, as write() reports it for the call that caused the writing out.
   TransferResult write_gathered();
@@ -58,11 +71,12 @@ class PosixPlatform final : public Platform {
   void write_gathered_before_other();
 
   std::vector<std::string> arguments_;
-  bool watched_ = false;             // standard output is a terminal or a pipe
-  std::string gathered_;             // standard output not yet written
-  std::size_t last_write_at_ = 0;    // where the last write gathered starts in gathered_
-  std::int64_t gathered_since_ = 0;  // monotonic nanoseconds of the oldest gathered byte
-  TransferResult kept_failure_;      // met by a writing out that no write could return
+  bool watched_ = false;              // standard output is a terminal or a pipe
+  std::unique_ptr<char[]> gathered_;  // standard output not yet written, GATHER_LIMIT bytes
+  std::size_t gathered_size_ = 0;     // bytes in gathered_, always short of the limit
+  std::size_t last_write_at_ = 0;     // where the last write gathered starts in gathered_
+  std::int64_t gathered_since_ = 0;   // monotonic nanoseconds of the oldest gathered byte
+  TransferResult kept_failure_;       // met by a writing out that no write could return
 };
 
 }  // namespace temphist

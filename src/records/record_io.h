@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/copy_bytes.h"
 #include "records/record_state.h"
 #include "units/runtime.h"
 #include "units/unit_output.h"
@@ -120,15 +121,43 @@ inline void put_chars(Runtime& rt, const char* text, std::size_t count) {
   if (r.pending_blanks == 0 && count > 0 &&
       static_cast<std::int64_t>(count) <= u.last_index - u.next_index + 1) [[likely]] {
     r.chars_in_record += static_cast<std::uint32_t>(count);
-    std::memcpy(u.buffer + u.next_index, text, count);
+    copy_bytes(u.buffer + u.next_index, text, count);
     u.next_index += static_cast<std::int32_t>(count);
     u.set(FlagUnwritten);
     return;
   }
   put_chars_in_full(rt, text, count);
 }
-// Finishes the current output record.
-void end_output_record(Runtime& rt);
+// Finishes the current output record. A console record goes out at once; a file's gets its
+// line end in the buffer, which goes out when it is full, when input follows, on BACKSPACE and
+// when the unit is closed. Inline, as a WRITE of one record ends with it.
+inline void end_output_record(Runtime& rt) {
+  IoUnit& u = rt.unit();
+  RecordState& r = record_of(rt);
+  switch (u.kind) {
+    case UnitKind::Terminal: {
+      // An empty record holds one blank: its carriage control.
+      if (r.chars_in_record == 0) [[unlikely]] {
+        r.pending_blanks = 1;
+        put_chars(rt, nullptr, 0);
+      }
+      const std::size_t in_buffer =
+          (r.chars_in_record - 1) % static_cast<std::uint32_t>(u.buffer_size) + 1;
+      write_out(rt, u, in_buffer);
+      u.set(FlagWriting);
+      u.clear(FlagRecordStarted);
+      break;
+    }
+    case UnitKind::Internal:
+      break;
+    default:
+      put_chars(rt, "\r\n", 2);
+      break;
+  }
+  r.chars_in_record = 0;
+  r.pending_blanks = 0;
+  r.tab_column = 0;
+}
 
 // The positioning part of BACKSPACE on the current unit.
 void backspace_unit(Runtime& rt);

@@ -384,6 +384,30 @@ TEST_F(GatheredOutput, ItGoesOutAt64KiBAndBeforeAnotherHandleIsWrittenOrStandard
   EXPECT_EQ(end, 64 * 1024 + 4);
 }
 
+TEST_F(GatheredOutput, AWriteTooLongToGatherGoesOutAfterWhatHasGathered) {
+  OutputTarget target(false, path("OUT.TXT"));
+  StandardOutputOn redirected(target.write_end());
+  PosixPlatform platform(0, nullptr);
+  const std::string longer(64 * 1024 + 10, 'x');
+  platform.write(STDOUT_HANDLE, "abc", 3);
+  const TransferResult whole = platform.write(STDOUT_HANDLE, longer.data(), longer.size());
+  const std::string after_whole = target.reached();
+  platform.write(STDOUT_HANDLE, std::string(64 * 1024 - 5, 'y').data(), 64 * 1024 - 5);
+  const TransferResult reaching = platform.write(STDOUT_HANDLE, "12345", 5);
+  const std::string at_limit = target.reached();
+  platform.write(STDOUT_HANDLE, "z", 1);
+  const TransferResult flushed = platform.flush_output();
+  redirected.restore();
+
+  EXPECT_EQ(whole.count, static_cast<long>(longer.size()));
+  EXPECT_EQ(whole.error, FileError::None);
+  EXPECT_EQ(after_whole, "abc" + longer);
+  EXPECT_EQ(reaching.count, 5);
+  EXPECT_EQ(at_limit, std::string(64 * 1024 - 5, 'y') + "12345");
+  EXPECT_EQ(flushed.count, 1);
+  EXPECT_EQ(target.reached(), "z");
+}
+
 TEST_F(GatheredOutput, OnAFullDeviceTheWriteThatCausedTheWritingOutMeetsTheFailure) {
   if (!platform_.exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const int full = ::open("/dev/full", O_WRONLY);
