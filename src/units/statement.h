@@ -44,11 +44,11 @@ class Statement {
     c.status_wanted = choices.status_wanted;
     c.end_wanted =
         (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
+    c.names_file = false;
+    c.end_met = false;
     c.result = STATUS_OK;
     c.unit = nullptr;
-    c.names_file = false;
     c.report_file.clear();
-    c.end_met = false;
   }
   ~Statement() = default;
 

@@ -17,17 +17,18 @@ struct StatementChoices {
   bool end_wanted = false;
 };
 
+// The fields every statement sets as it begins stand together, so that they are set at once.
 struct StatementContext {
   StatementKind kind = StatementKind::None;
   bool status_wanted = false;
   bool end_wanted = false;
-  IoStatus result = STATUS_OK;
-  IoUnit* unit = nullptr;
-  // A report names this file instead of the current unit while set: the file an OPEN (or an
+  // A report names report_file instead of the current unit while set: the file an OPEN (or an
   // implicit connection) is opening, or the unit being closed at the end of the program.
   bool names_file = false;
-  std::string report_file;
   bool end_met = false;
+  IoStatus result = STATUS_OK;
+  IoUnit* unit = nullptr;
+  std::string report_file;
   bool report_in_progress = false;  // program-wide, never cleared
   // The record state of the READ or WRITE in progress, held by the statement itself.
   RecordState* record = nullptr;
