@@ -72,6 +72,23 @@ class FormatCursor {
   // The walk over the elements for next_edit_descriptor, built once for each pass.
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk();
+  // The full walk, from the element at `at`.
+  template <bool ITEMS_REMAIN>
+  const EditDescriptor& walk_from(std::size_t at);
+  // What usual_element did with an element: went on to the next, stopped the walk, or left it
+  // to the full walk.
+  enum class Step : std::uint8_t { Next, Stop, Other };
+  // An element usual_element left to the full walk: where it starts, its code, its repeat
+  // count and its first operand.
+  struct Element {
+    std::size_t start;
+    ElementCode code;
+    std::int32_t repeat;
+    std::int32_t count;
+  };
+  template <bool ITEMS_REMAIN>
+  Step usual_element(const std::uint8_t* bytes, std::size_t size, std::size_t& at,
+                     Element& element);
   // Drops the pending move and skip (a stop in the final pass, a record end).
   void discard_pending() {
     record_.pending_move = 0;
