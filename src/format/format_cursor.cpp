@@ -54,6 +54,13 @@ inline std::int32_t read_number(const std::uint8_t* bytes, std::size_t& at) {
   }
 }
 
+// The data descriptors are one run of codes, from A to Z.
+inline bool is_data(ElementCode code) {
+  constexpr auto FIRST_DATA = static_cast<unsigned>(ElementCode::A);
+  constexpr auto LAST_DATA = static_cast<unsigned>(ElementCode::Z);
+  return static_cast<unsigned>(code) - FIRST_DATA <= LAST_DATA - FIRST_DATA;
+}
+
 // The 16-bit little-endian word after an end or error element.
 inline std::uint16_t read_word(const std::uint8_t* bytes, std::size_t& at) {
   const auto value = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -97,19 +104,36 @@ inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
     record_.tab_column = static_cast<std::uint32_t>(column);
   }
 
-  if (target <= furthest) {
-    record_.pending_move = static_cast<std::int32_t>(target - column);
-    record_.pending_blanks = 0;
-  } else {
-    record_.pending_move = static_cast<std::int32_t>(static_cast<std::int64_t>(furthest) - column);
-    record_.pending_blanks = target - furthest;
-  }
+  // The move goes as far as the record has been passed; the rest of the way is a skip.
+  const std::uint32_t reached = target <= furthest ? target : furthest;
+  record_.pending_move = static_cast<std::int32_t>(static_cast<std::int64_t>(reached) - column);
+  record_.pending_blanks = target - reached;
 }
 
 // The elements every walk carries out on its own: the data descriptors, TR (and X), the dollar
 // and the end element of the final pass, none of which calls out. Decodes the element at `at`
 // and carries it out, or leaves the others to the caller: for these, `element` is where the
 // element starts, and `at` passes over its code byte, its repeat count and its operands.
+// A data descriptor ends the walk. Its operands go straight into the descriptor; in the final
+// pass they are passed over.
+template <bool ITEMS_REMAIN>
+[[gnu::always_inline]] inline void FormatCursor::take_data(ElementCode code, std::int32_t repeat,
+                                                           unsigned operand_count,
+                                                           const std::uint8_t* bytes,
+                                                           std::size_t& at) {
+  if (!ITEMS_REMAIN) {
+    std::int32_t unused[3];
+    read_operands(bytes, at, operand_count, unused[0], unused[1], unused[2]);
+    position_ = at;
+    discard_pending();
+    return;
+  }
+  descriptor_.code = code;
+  read_operands(bytes, at, operand_count, descriptor_.w, descriptor_.d, descriptor_.e);
+  position_ = at;
+  repeat_left_ = repeat;
+}
+
 template <bool ITEMS_REMAIN>
 [[gnu::always_inline]] inline FormatCursor::Step FormatCursor::usual_element(
     const std::uint8_t* bytes, std::size_t size, std::size_t& at, Element& element) {
@@ -125,50 +149,56 @@ template <bool ITEMS_REMAIN>
     return Step::Stop;
   }
 
+  // The two elements the final pass usually meets stand in one byte: a dollar, and the end
+  // element where it stops. The final pass tells them by that byte alone.
   element.start = at;
   const std::uint8_t code_byte = bytes[at++];
+  // So is the usual position element, TR (or X) with its count, while items remain.
+  constexpr auto USUAL_TR =
+      static_cast<std::uint8_t>(static_cast<unsigned>(ElementCode::TR) | (1U << OPERAND_SHIFT));
+  if (items_remain && code_byte == USUAL_TR) {
+    move_to(ElementCode::TR, read_number(bytes, at));
+    return Step::Next;
+  }
+  // And a data descriptor with its w and d.
+  constexpr std::uint8_t TWO_OPERANDS = 2U << OPERAND_SHIFT;
+  if (items_remain && (code_byte & ~CODE_MASK) == TWO_OPERANDS &&
+      is_data(static_cast<ElementCode>(code_byte & CODE_MASK))) {
+    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(code_byte & CODE_MASK), 0, 2, bytes, at);
+    return Step::Stop;
+  }
+  if (!items_remain) {
+    if (code_byte == static_cast<std::uint8_t>(ElementCode::Dollar)) {
+      dollar<ITEMS_REMAIN>();
+      return Step::Next;
+    }
+    if (code_byte == static_cast<std::uint8_t>(ElementCode::End)) {
+      stop_at_end(element.start);
+      return Step::Stop;
+    }
+  }
   const auto code = static_cast<ElementCode>(code_byte & CODE_MASK);
   const std::int32_t repeat = (code_byte & REPEAT_BIT) != 0 ? read_number(bytes, at) : 0;
   const unsigned operand_count = code_byte >> OPERAND_SHIFT;
 
-  // The data descriptors (A to Z, one run of codes) end the walk. Their operands go straight
-  // into the descriptor.
-  constexpr auto FIRST_DATA = static_cast<unsigned>(ElementCode::A);
-  constexpr auto LAST_DATA = static_cast<unsigned>(ElementCode::Z);
-  if (static_cast<unsigned>(code) - FIRST_DATA <= LAST_DATA - FIRST_DATA) {
-    if (!items_remain) {
-      std::int32_t unused[3];
-      read_operands(bytes, at, operand_count, unused[0], unused[1], unused[2]);
-      position_ = at;
-      discard_pending();
-      return Step::Stop;
-    }
-    descriptor_.code = code;
-    read_operands(bytes, at, operand_count, descriptor_.w, descriptor_.d, descriptor_.e);
-    position_ = at;
-    repeat_left_ = repeat;
+  if (is_data(code)) {
+    take_data<ITEMS_REMAIN>(code, repeat, operand_count, bytes, at);
     return Step::Stop;
   }
 
   std::int32_t operand[3];
   read_operands(bytes, at, operand_count, operand[0], operand[1], operand[2]);
-  switch (code) {
-    case ElementCode::TR:
-      move_to(ElementCode::TR, operand[0]);
-      return Step::Next;
-    case ElementCode::Dollar:
-      // A dollar before the last data descriptor used has no effect.
-      if (!items_remain && terminal_write_) open_line_ = true;
-      return Step::Next;
-    case ElementCode::End:
-      if (items_remain) break;
-      // The cursor stays on the end element once format control has stopped there, dropping
-      // the pending move and skip.
-      position_ = element.start;
-      discard_pending();
-      return Step::Stop;
-    default:
-      break;
+  if (code == ElementCode::TR) {
+    move_to(ElementCode::TR, operand[0]);
+    return Step::Next;
+  }
+  if (code == ElementCode::Dollar) {
+    dollar<ITEMS_REMAIN>();
+    return Step::Next;
+  }
+  if (!items_remain && code == ElementCode::End) {
+    stop_at_end(element.start);
+    return Step::Stop;
   }
   element.code = code;
   element.repeat = repeat;
