@@ -167,6 +167,11 @@ template <bool ITEMS_REMAIN>
     take_data<ITEMS_REMAIN>(static_cast<ElementCode>(code_byte & CODE_MASK), 0, 2, bytes, at);
     return Step::Stop;
   }
+  // Or one that stands alone in its byte, such as the A of a prompt.
+  if (items_remain && is_data(static_cast<ElementCode>(code_byte))) {
+    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(code_byte), 0, 0, bytes, at);
+    return Step::Stop;
+  }
   if (!items_remain) {
     if (code_byte == static_cast<std::uint8_t>(ElementCode::Dollar)) {
       dollar<ITEMS_REMAIN>();
