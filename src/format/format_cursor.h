@@ -45,7 +45,7 @@ class FormatCursor {
     // at once, dropping the pending move and skip.
     if (!items_remain && repeat_left_ == 0 && position_ < bytes_.size() &&
         bytes_[position_] == static_cast<std::uint8_t>(ElementCode::End)) [[likely]] {
-      discard_pending();
+      stop_at_end(position_);
       return descriptor_;
     }
     return items_remain ? walk<true>() : walk<false>();
@@ -72,10 +72,41 @@ class FormatCursor {
   // The walk over the elements for next_edit_descriptor, built once for each pass.
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk();
+  // The full walk, from the element at `at`.
+  template <bool ITEMS_REMAIN>
+  const EditDescriptor& walk_from(std::size_t at);
+  // What usual_element did with an element: went on to the next, stopped the walk, or left it
+  // to the full walk.
+  enum class Step : std::uint8_t { Next, Stop, Other };
+  // An element usual_element left to the full walk: where it starts, its code, its repeat
+  // count and its first operand.
+  struct Element {
+    std::size_t start;
+    ElementCode code;
+    std::int32_t repeat;
+    std::int32_t count;
+  };
+  template <bool ITEMS_REMAIN>
+  void take_data(ElementCode code, std::int32_t repeat, unsigned operand_count,
+                 const std::uint8_t* bytes, std::size_t& at);
+  template <bool ITEMS_REMAIN>
+  Step usual_element(const std::uint8_t* bytes, std::size_t size, std::size_t& at,
+                     Element& element);
   // Drops the pending move and skip (a stop in the final pass, a record end).
   void discard_pending() {
     record_.pending_move = 0;
     record_.pending_blanks = 0;
+  }
+  // The final pass stops at the end element at `element`: the cursor stays on it, and the
+  // pending move and skip are dropped.
+  void stop_at_end(std::size_t element) {
+    position_ = element;
+    discard_pending();
+  }
+  // A dollar before the last data descriptor used has no effect.
+  template <bool ITEMS_REMAIN>
+  void dollar() {
+    if (!ITEMS_REMAIN && terminal_write_) open_line_ = true;
   }
   // Ends the record (slash, reversion) and starts the next at column 0.
   void new_record();

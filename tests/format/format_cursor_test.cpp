@@ -203,6 +203,20 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"(F5.1,TL1,I1,/,T3,I1)", "8B 05 01 5C 01 48 01 12 5B 03 48 01 1E 0D 00", 3,
                  Use::Read, "F5.1 move-1 I1 / skip2 I1 |"}));
 
+// The usual elements stand in fixed bytes; the same elements written otherwise (a repeat count
+// where none is used, fewer or more operands) are read by their code and counts all the same.
+INSTANTIATE_TEST_SUITE_P(
+    ElementsInOtherForms, FormatCursorWalk,
+    testing::Values(
+        WalkCase{"(TR with a repeat count,F5.1)", "7D 02 05 8B 05 01 1E 08 00", 1, Use::Read,
+                 "skip5 F5.1 |"},
+        WalkCase{"(TR without its count,F5.1)", "1D 8B 05 01 1E 05 00", 1, Use::Read, "F5.1 |"},
+        WalkCase{"(F5 with one operand,F5.1,F5.1E3)", "4B 05 8B 05 01 CB 05 01 03 1E 0C 00", 3,
+                 Use::Read, "F5.1 F5.1 F5.1E3 |"},
+        WalkCase{"(A,$ with a repeat count)", "06 39 02 1E 05 00", 1, Use::TerminalWrite, "A | $"},
+        WalkCase{"(A,$ with an operand)", "06 59 01 1E 05 00", 1, Use::TerminalWrite, "A | $"},
+        WalkCase{"(A,1X,end with a repeat count)", "06 5D 01 3E 01 06 00", 1, Use::Write, "A |"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, FormatCursorWalk,
     testing::Values(WalkCase{"(SP,BZ,-2P,F5.1,SS,BN,0P,I2)",
