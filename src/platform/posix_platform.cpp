@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace temphist {
 namespace {
 
 constexpr std::size_t GATHER_LIMIT = 64 * 1024;
+constexpr std::size_t READ_AHEAD_SIZE = 64 * 1024;
 constexpr std::int64_t GATHER_NANOSECONDS = 50'000'000;
 
 std::int64_t monotonic_nanoseconds() {
@@ -148,12 +150,58 @@ bool PosixPlatform::exists(const std::string& name) {
 
 TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) {
   // Whatever was written to the console is out before the console or a device is read.
-  if (handle <= PRINTER_HANDLE) write_gathered_before_other();
+  if (handle <= PRINTER_HANDLE) {
+    write_gathered_before_other();
+  } else if (handle == ahead_.handle) {
+    return read_ahead(handle, static_cast<char*>(buffer), count);
+  } else if (count < READ_AHEAD_SIZE && handle != stream_handle_) {
+    if (!is_regular_file(handle)) {
+      stream_handle_ = handle;
+      return read(handle, buffer, count);
+    }
+    give_back_read_ahead(ahead_.handle);
+    if (!ahead_.bytes) ahead_.bytes = std::make_unique_for_overwrite<char[]>(READ_AHEAD_SIZE);
+    ahead_.handle = handle;
+    return read_ahead(handle, static_cast<char*>(buffer), count);
+  }
   for (;;) {
     const ssize_t got = ::read(handle, buffer, count);
     if (got >= 0) return {static_cast<long>(got), FileError::None};
     if (errno != EINTR) return failure();
   }
+}
+
+TransferResult PosixPlatform::read_ahead(int handle, char* buffer, std::size_t count) {
+  ReadAhead& a = ahead_;
+  if (count > READ_AHEAD_SIZE) {
+    give_back_read_ahead(handle);
+    return read(handle, buffer, count);
+  }
+  // The bytes held are taken only once the read has all it asked for, or the end.
+  while (a.end - a.next < count) {
+    std::memmove(a.bytes.get(), a.bytes.get() + a.next, a.end - a.next);
+    a.end -= a.next;
+    a.next = 0;
+    const ssize_t got = ::read(handle, a.bytes.get() + a.end, READ_AHEAD_SIZE - a.end);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failure();
+    }
+    if (got == 0) break;
+    a.end += static_cast<std::size_t>(got);
+  }
+  const std::size_t taken = std::min(count, a.end - a.next);
+  std::memcpy(buffer, a.bytes.get() + a.next, taken);
+  a.next += taken;
+  return {static_cast<long>(taken), FileError::None};
+}
+
+void PosixPlatform::give_back_read_ahead(int handle, bool put_back) {
+  if (handle != ahead_.handle || handle < 0) return;
+  const std::size_t held = ahead_.end - ahead_.next;
+  if (put_back && held > 0) ::lseek(handle, -static_cast<off_t>(held), SEEK_CUR);
+  ahead_.handle = -1;
+  ahead_.next = ahead_.end = 0;
 }
 
 TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t count) {
@@ -231,6 +279,7 @@ TransferResult PosixPlatform::write(int handle, const void* data, std::size_t co
                                                               std::size_t count) {
   if (handle != STDOUT_HANDLE) {
     write_gathered_before_other();
+    give_back_read_ahead(handle);
     return write_now(handle, data, count);
   }
   const auto* bytes = static_cast<const char*>(data);
@@ -280,6 +329,11 @@ TransferResult PosixPlatform::write_now(int handle, const void* data, std::size_
 
 std::int64_t PosixPlatform::seek(int handle, std::int64_t offset, Whence whence) {
   if (handle == STDOUT_HANDLE) write_gathered_before_other();
+  if (handle == ahead_.handle) {
+    // A move from the file's position is a move from the system's less the bytes held.
+    if (whence == Whence::Current) offset -= static_cast<std::int64_t>(ahead_.end - ahead_.next);
+    give_back_read_ahead(handle, false);
+  }
   int how = SEEK_SET;
   if (whence == Whence::Current) how = SEEK_CUR;
   if (whence == Whence::End) how = SEEK_END;
@@ -289,6 +343,7 @@ std::int64_t PosixPlatform::seek(int handle, std::int64_t offset, Whence whence)
 
 FileError PosixPlatform::truncate_here(int handle) {
   if (handle == STDOUT_HANDLE) write_gathered_before_other();
+  give_back_read_ahead(handle);
   const off_t at = ::lseek(handle, 0, SEEK_CUR);
   if (at < 0) return file_error_from_errno(errno);
   for (;;) {
@@ -299,6 +354,8 @@ FileError PosixPlatform::truncate_here(int handle) {
 
 FileError PosixPlatform::close(int handle) {
   if (handle == STDOUT_HANDLE) write_gathered_before_other();
+  give_back_read_ahead(handle, false);
+  if (handle == stream_handle_) stream_handle_ = -1;
   // Subtle: close() is not retried after EINTR; on Linux the descriptor is already released.
   if (::close(handle) == 0 || errno == EINTR) return FileError::None;
   return file_error_from_errno(errno);

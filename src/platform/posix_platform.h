@@ -28,6 +28,12 @@ void ignore_write_signals();
 // someone may be watching, also once the oldest gathered byte has waited a twentieth of a
 // second. The bytes are the same; only the number of system calls changes. A failure is met by
 // the write that caused the writing out, or kept for flush_output when no write caused it.
+//
+// A regular file is read from the system READ_AHEAD_SIZE bytes at a time and handed out as it is
+// asked for: every read gives the bytes, the short read at the end and the failure a read of
+// the asked size would give (a failed read takes nothing). While bytes are held the system's
+// position is ahead of the file's by their count; a seek, a write, a cut or a read of another
+// file puts it back first.
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
@@ -70,6 +76,18 @@ class PosixPlatform final : public Platform {
   // Writes the gathered bytes for another operation's sake, keeping a failure for flush_output.
   void write_gathered_before_other();
 
+  // Bytes read ahead from one regular file, from next to end of bytes.
+  struct ReadAhead {
+    int handle = -1;  // the file they are from; -1 when none are held
+    std::unique_ptr<char[]> bytes;
+    std::size_t next = 0;
+    std::size_t end = 0;
+  };
+  TransferResult read_ahead(int handle, char* buffer, std::size_t count);
+  // Forgets the bytes held for `handle`, putting the system's position back where the file's is
+  // when `put_back`.
+  void give_back_read_ahead(int handle, bool put_back = true);
+
   std::vector<std::string> arguments_;
   bool watched_ = false;              // standard output is a terminal or a pipe
   std::unique_ptr<char[]> gathered_;  // standard output not yet written, GATHER_LIMIT bytes
@@ -77,6 +95,8 @@ class PosixPlatform final : public Platform {
   std::size_t last_write_at_ = 0;     // where the last write gathered starts in gathered_
   std::int64_t gathered_since_ = 0;   // monotonic nanoseconds of the oldest gathered byte
   TransferResult kept_failure_;       // met by a writing out that no write could return
+  ReadAhead ahead_;
+  int stream_handle_ = -1;  // the last handle found not to be a regular file
 };
 
 }  // namespace temphist

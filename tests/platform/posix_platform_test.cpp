@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -113,6 +114,61 @@ TEST_F(PosixPlatformTest, SeekAndTruncateHere) {
   EXPECT_EQ(platform_.seek(handle, 0, Whence::Start), 0);
   EXPECT_EQ(read_all(handle), "abc");
   EXPECT_EQ(platform_.seek(handle, -1, Whence::Start), -1);
+  platform_.close(handle);
+}
+
+// A regular file is read ahead in large blocks: whatever is done between the reads (moves from
+// the start, the end and the position, writes, a cut, reads of another file, reads larger than
+// the block), each read gives what a read of the system at the file's position would give, a
+// short one only at the end.
+TEST_F(PosixPlatformTest, ReadsOfAFileGiveTheBytesAtItsPositionWhateverIsDoneBetween) {
+  std::string model(200'000, '\0');
+  for (std::size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>('a' + i * 7 % 26);
+  const int handle = create_with("BIG.DAT", model);
+  const int other = create_with("OTHER.DAT", "other file\n");
+  ASSERT_EQ(platform_.seek(other, 0, Whence::Start), 0);
+  std::size_t at = static_cast<std::size_t>(platform_.seek(handle, 0, Whence::Start));
+  auto expect_read = [&](std::size_t count) {
+    std::string got(count, '#');
+    const TransferResult read = platform_.read(handle, got.data(), count);
+    const std::size_t expected = std::min(count, model.size() - at);
+    ASSERT_EQ(read.count, static_cast<long>(expected)) << "at " << at << ", count " << count;
+    EXPECT_EQ(got.substr(0, expected), model.substr(at, expected)) << "at " << at;
+    at += expected;
+  };
+  for (int i = 0; i < 100; ++i) expect_read(1024);
+  expect_read(1);
+  expect_read(70'000);  // more than a block
+  expect_read(1024);
+  at = static_cast<std::size_t>(platform_.seek(handle, -500, Whence::Current));
+  EXPECT_EQ(at, 102'400u + 1 + 70'000 + 1024 - 500);
+  expect_read(1024);
+  char byte = 0;
+  EXPECT_EQ(platform_.read(other, &byte, 1).count, 1);  // another file in between
+  EXPECT_EQ(byte, 'o');
+  expect_read(1024);
+  at = static_cast<std::size_t>(platform_.seek(handle, 10, Whence::Start));
+  expect_read(3);
+  // A write goes where the file's position is, and the reads go on after it.
+  ASSERT_EQ(platform_.write(handle, "XYZ", 3).count, 3);
+  model.replace(at, 3, "XYZ");
+  at += 3;
+  expect_read(1024);
+  at = static_cast<std::size_t>(platform_.seek(handle, 0, Whence::Start));
+  expect_read(20);  // the written bytes among them
+  // The end: a short read, then nothing.
+  at = static_cast<std::size_t>(platform_.seek(handle, -300, Whence::End));
+  expect_read(1024);
+  expect_read(1024);
+  // A cut makes the file end at its position.
+  at = static_cast<std::size_t>(platform_.seek(handle, 5000, Whence::Start));
+  expect_read(1000);
+  ASSERT_EQ(platform_.truncate_here(handle), FileError::None);
+  model.resize(at);
+  EXPECT_EQ(platform_.seek(handle, 0, Whence::End), 6000);
+  at = static_cast<std::size_t>(platform_.seek(handle, 0, Whence::Start));
+  for (int i = 0; i < 7; ++i) expect_read(1024);
+  platform_.close(other);
   platform_.close(handle);
 }
 
