@@ -354,8 +354,7 @@ template <ItemType Type, class Cursor>
 [[gnu::always_inline]] inline bool take_short_reals(Runtime& rt, ListScanState& s, Cursor& cursor) {
   static_assert(Type == ItemType::Real4 || Type == ItemType::Real8);
   IoUnit& u = rt.unit();
-  const HeldBytes held = held_bytes(u);
-  const char* p = held.next;
+  const char* p = held_bytes(u).next;
   // The last value taken: where it starts while it is not stored (a one-element item), and
   // where its separator stands.
   const char* unstored = nullptr;
@@ -381,7 +380,8 @@ template <ItemType Type, class Cursor>
         continue;
       }
     } else if (role == Role::RecordEnd) {
-      if (end == held.end) break;
+      // The sentinel: the value may go on in the next block.
+      if (end == held_end(u)) break;
       if (Cursor::KEEPS_LAST && unstored != nullptr) store_again<Type>(cursor.element, unstored);
       char* const element = cursor.element;
       cursor.next();

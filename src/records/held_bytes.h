@@ -30,6 +30,12 @@ inline HeldBytes held_bytes(IoUnit& u) {
   return {next, end};
 }
 
+// Where held_bytes writes its sentinel, after the last byte held: for a scan that keeps only
+// its pointer in hand and tells the sentinel from a line end once it meets an LF.
+inline const char* held_end(const IoUnit& u) {
+  return u.buffer + u.last_index + 1;
+}
+
 // The bytes before p have been taken.
 inline void take_held_bytes(IoUnit& u, const char* p) {
   u.next_index = static_cast<std::int32_t>(p - u.buffer);
