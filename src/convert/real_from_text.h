@@ -52,42 +52,65 @@ constexpr bool operator==(const char*, BeforeSentinel) {
   return false;
 }
 
-// The scan step: an optional sign, then digits and at most one point; without a point the last
-// d digits are decimals. Returns where the mantissa ends: at `end`, or at the first other
-// character (a second point included).
+// A mantissa's characters as its scan passes them.
+struct MantissaText {
+  const char* first;     // after the sign
+  const char* point;     // the point; nullptr when there is none
+  std::uint64_t digits;  // the digits as one number: the mantissa, when there are at most 18
+  bool negative;
+};
+
+// The first half of the scan step: an optional sign, then digits and at most one point.
+// Returns where the mantissa ends: at `end`, or at the first other character (a second point
+// included).
 template <class End>
-inline const char* scan_mantissa(const char* p, End end, std::int32_t d, DecimalNumber& n) {
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
+inline const char* scan_mantissa_text(const char* p, End end, MantissaText& t) {
+  t.negative = false;
+  if (p != end && (*p == '+' || *p == '-')) [[unlikely]] {
+    t.negative = *p == '-';
     ++p;
   }
-  const char* const first = p;
-  const char* point = nullptr;
-  std::uint64_t mantissa = 0;
+  t.first = p;
+  t.point = nullptr;
+  std::uint64_t digits = 0;
   // The digits before the point, then those after it.
   const auto take_digits = [&] {
     for (; p != end; ++p) {
       const std::uint64_t digit = std::uint64_t{static_cast<unsigned char>(*p)} - '0';
       if (digit >= 10) break;
-      mantissa = mantissa * 10 + digit;
+      digits = digits * 10 + digit;
     }
   };
   take_digits();
   if (p != end && *p == '.') {
-    point = p++;
+    t.point = p++;
     take_digits();
   }
-  // With at most 18 digits every one is kept: leading zeros add nothing to the mantissa, and
-  // each digit after the point, a leading zero too, is a place down.
-  if (p - first > REAL_SIGNIFICANT_DIGITS &&
-      (p - first) - (point != nullptr ? 1 : 0) > REAL_SIGNIFICANT_DIGITS) [[unlikely]] {
-    n = real_detail::scan_long_mantissa(first, p, d, negative);
+  t.digits = digits;
+  return p;
+}
+
+// The mantissa of a text that ends at p and has at most 18 digits: every one is kept, as
+// leading zeros add nothing to the mantissa and each digit after the point, a leading zero too,
+// is a place down. Without a point the last d digits are decimals.
+inline DecimalNumber short_mantissa(const MantissaText& t, const char* p, std::int32_t d) {
+  return {t.digits, t.point != nullptr ? -static_cast<std::int32_t>(p - t.point - 1) : -d,
+          t.negative};
+}
+
+// The scan step: an optional sign, then digits and at most one point; without a point the last
+// d digits are decimals. Returns where the mantissa ends: at `end`, or at the first other
+// character (a second point included).
+template <class End>
+inline const char* scan_mantissa(const char* p, End end, std::int32_t d, DecimalNumber& n) {
+  MantissaText t;
+  p = scan_mantissa_text(p, end, t);
+  if (p - t.first > REAL_SIGNIFICANT_DIGITS &&
+      (p - t.first) - (t.point != nullptr ? 1 : 0) > REAL_SIGNIFICANT_DIGITS) [[unlikely]] {
+    n = real_detail::scan_long_mantissa(t.first, p, d, t.negative);
     return p;
   }
-  n.mantissa = mantissa;
-  n.shift = point != nullptr ? -static_cast<std::int32_t>(p - point - 1) : -d;
-  n.negative = negative;
+  n = short_mantissa(t, p, d);
   return p;
 }
 

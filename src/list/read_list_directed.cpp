@@ -239,7 +239,8 @@ void assign_character(const ListScanState& s, char* element, std::size_t length)
 enum class Role : std::uint8_t {
   Ordinary,   // part of the value
   Blank,      // a blank or a tab: a separator
-  Separator,  // a comma or a slash
+  Comma,      // a separator
+  Slash,      // a separator that ends the READ
   RecordEnd,  // CR or LF
   Other,      // a parenthesis, an apostrophe or an asterisk: the value is not plain
 };
@@ -247,7 +248,8 @@ enum class Role : std::uint8_t {
 constexpr std::array<Role, 256> ROLES = [] {
   std::array<Role, 256> roles{};
   roles[' '] = roles['\t'] = Role::Blank;
-  roles[','] = roles['/'] = Role::Separator;
+  roles[','] = Role::Comma;
+  roles['/'] = Role::Slash;
   roles['\r'] = roles['\n'] = Role::RecordEnd;
   roles['('] = roles[')'] = roles['\''] = roles['*'] = Role::Other;
   return roles;
@@ -265,6 +267,7 @@ inline char separator_after(char c) {
 // The elements still to take a value: the one now due and how many are left, the elements of
 // the item in turn, from the first again each time the item is handed over.
 struct ElementCursor {
+  static constexpr bool KEEPS_LAST = false;
   const Item& item;
   char* element;
   std::int32_t index;
@@ -281,137 +284,207 @@ struct ElementCursor {
   }
 };
 
-// A value of at most 15 characters has at most 15 digits and 15 places after the point: the
-// exact kernel takes its mantissa.
-inline constexpr std::size_t SHORT_VALUE_LIMIT = 15;
-static_assert(SHORT_VALUE_LIMIT <= REAL_TEXT_LIMIT &&
-              SHORT_VALUE_LIMIT <= real_detail::EXACT_POWER_MAX &&
-              999'999'999'999'999 <= real_detail::EXACT_MANTISSA_MAX);
+// The element of a one-element item, handed over `left` more times: only the last value it
+// takes stays in it.
+struct OneElementCursor {
+  static constexpr bool KEEPS_LAST = true;
+  char* element;
+  std::int64_t left;
 
-// The usual values: plain ones that the buffer holds whole, each after the blanks before it and
-// ended by a blank, a tab, a comma, a slash or the end of its record. They are taken one after
-// the other with their separators as scan_value would take them and assigned as assign_value
-// would assign them; an element of a REAL item is converted while its characters are passed.
-// The run goes on while a short REAL value ended at a blank, a tab or a comma and elements are
-// left; any other value ends it. True when the run took its values; false when the next value
-// is not one of them: it is left to those two, with the unit after the blanks.
+  void next() { --left; }
+};
+
+// A mantissa of at most 15 digits and places: the exact kernel takes it, and its value, below
+// 10^15, can be stored in either REAL.
+inline constexpr std::size_t SHORT_MANTISSA_LIMIT = 15;
+static_assert(SHORT_MANTISSA_LIMIT <= REAL_SIGNIFICANT_DIGITS &&
+              SHORT_MANTISSA_LIMIT <= real_detail::EXACT_POWER_MAX &&
+              999'999'999'999'999 <= real_detail::EXACT_MANTISSA_MAX &&
+              SHORT_MANTISSA_LIMIT + 1 <= REAL_TEXT_LIMIT);
+
+// The text of a plain value that the run takes: at least one digit or the point, and at most
+// SHORT_MANTISSA_LIMIT of them together.
+inline bool is_short_mantissa(const MantissaText& t, const char* end) {
+  return static_cast<std::size_t>(end - t.first) - 1 < SHORT_MANTISSA_LIMIT;
+}
+
+// A short value, stored as assign_value would store it; it can not fail.
+template <ItemType Type>
+inline void store_short_real(char* element, const MantissaText& t, const char* end) {
+  // A REAL item's type is its part type.
+  store_real(element, Type, {exact_value(short_mantissa(t, end, 0)), RealStatus::Valid});
+}
+
+// Scans a short value taken before again and stores it; returns where it ends.
+template <ItemType Type>
+inline const char* store_again(char* element, const char* value) {
+  MantissaText text;
+  const char* const end = scan_mantissa_text(value, BeforeSentinel{}, text);
+  store_short_real<Type>(element, text, end);
+  return end;
+}
+
+// Takes a record end that ended a short value, then stores the value; out of line, as taking
+// it may refill the buffer.
+template <ItemType Type>
+[[gnu::noinline]] void take_record_end_after(Runtime& rt, ListScanState& s, char* element,
+                                             const char* line_end, double value) {
+  take_held_bytes(rt.unit(), line_end);
+  end_input_record(rt);
+  s.record_ended = true;
+  // The record end counts as the value's blank.
+  s.last_separator = BLANK;
+  store_real(element, Type, {value, RealStatus::Valid});
+}
+
+// The run of short REAL values into the elements from `cursor` on: plain values of at most 15
+// digits and places that the buffer holds whole, each after the blanks before it, taken one
+// after the other with their separators as scan_value would take them. A value ended by a
+// blank, a tab or a comma lets the run go on while elements are left; one ended by a slash or
+// by the end of its record (a line end in the buffer) is the run's last. True when the run
+// stopped before a value it does not take: that value is left to the general path, with the
+// unit after the blanks before it; false when the item has taken its elements, a slash ended
+// the READ or the record ended.
 //
 // Subtle: a one-element item keeps only the last value of the run, so a value that a later one
-// replaces is not stored. A short value is at most 10^15 and can not fail. Before anything that
-// may fail, the value not yet stored is scanned again where it stands (the buffer has not moved)
-// and stored, so the element holds what it would have held.
-template <bool Real, bool OneElement>
-bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor,
-                       ErrorNumber& failure) {
+// replaces is not converted. Before anything that may fail, and when the run stops, that value
+// is scanned again where it stands (the buffer has not moved) and stored, so the element holds
+// what it would have held.
+template <ItemType Type, class Cursor>
+[[gnu::always_inline]] inline bool take_short_reals(Runtime& rt, ListScanState& s, Cursor& cursor) {
+  static_assert(Type == ItemType::Real4 || Type == ItemType::Real8);
   IoUnit& u = rt.unit();
-  const HeldBytes held = held_bytes(u);
-  // The last value the run took and went on from: where it starts when it is not stored yet,
-  // where its separator is when it is.
+  const char* p = held_bytes(u).next;
+  // The last value taken: where it starts while it is not stored (a one-element item), and
+  // where its separator stands.
   const char* unstored = nullptr;
   const char* separator_at = nullptr;
-  // Before anything that may fail, or leaving the run to the general path.
-  const auto settle = [&] {
-    if (OneElement && unstored != nullptr) {
-      DecimalNumber number;
-      separator_at = scan_mantissa(unstored, BeforeSentinel{}, 0, number);
-      store_real(item.element(0), item.type, {exact_value(number), RealStatus::Valid});
-    }
-  };
-  const char* p = held.next;
   for (;;) {
     while (role_of(*p) == Role::Blank) ++p;
-    const char* const start = p;
-    DecimalNumber number{0, 0, false};
-    const char* converted = start;
-    if constexpr (Real) {
-      converted = scan_mantissa(start, BeforeSentinel{}, 0, number);
-      const Role end = role_of(*converted);
-      const bool blank_or_separator = end == Role::Blank || end == Role::Separator;
-      if (blank_or_separator && static_cast<std::size_t>(converted - start) - 1 < SHORT_VALUE_LIMIT)
-          [[likely]] {
-        const char separator = *converted;
-        p = converted + 1;
-        char* const element = cursor.element;
-        if constexpr (OneElement) {
-          --cursor.left;
+    MantissaText text;
+    const char* const end = scan_mantissa_text(p, BeforeSentinel{}, text);
+    const char c = *end;
+    const Role role = role_of(c);
+    if (!is_short_mantissa(text, end)) [[unlikely]]
+      break;
+    if (role == Role::Blank || role == Role::Comma) [[likely]] {
+      if (cursor.left > 1) [[likely]] {
+        if constexpr (Cursor::KEEPS_LAST) {
+          unstored = p;
         } else {
-          cursor.next();
+          store_short_real<Type>(cursor.element, text, end);
+          separator_at = end;
         }
-        if (cursor.left > 0 && separator != '/') [[likely]] {
-          if constexpr (OneElement) {
-            unstored = start;
-          } else {
-            store_real(element, item.type, {exact_value(number), RealStatus::Valid});
-            separator_at = converted;
-          }
-          continue;
-        }
-        take_held_bytes(u, p);
-        s.last_separator = separator_after(separator);
-        // A REAL item's type is its part type.
-        store_real(element, item.type, {exact_value(number), RealStatus::Valid});
-        return true;
+        cursor.next();
+        p = end + 1;
+        continue;
       }
-    }
-    p = converted;
-    while (role_of(*p) == Role::Ordinary) ++p;
-    const auto length = static_cast<std::size_t>(p - start);
-    const Role end = role_of(*p);
-    // A value that reaches the end of the buffer may go on in the next block.
-    if (length == 0 || length > VALUE_LIMIT || end == Role::Other ||
-        (end == Role::RecordEnd && p == held.end)) [[unlikely]] {
-      take_held_bytes(u, start);
-      settle();
-      if (separator_at != nullptr) s.last_separator = separator_after(*separator_at);
+    } else if (role == Role::RecordEnd) {
+      // The sentinel: the value may go on in the next block.
+      if (end == held_end(u)) break;
+      if (Cursor::KEEPS_LAST && unstored != nullptr) store_again<Type>(cursor.element, unstored);
+      char* const element = cursor.element;
+      cursor.next();
+      take_record_end_after<Type>(rt, s, element, end, exact_value(short_mantissa(text, end, 0)));
       return false;
+    } else if (role != Role::Slash) {
+      break;
     }
-    settle();
-    // Only a REAL element's mantissa scan can have reached the end of a value. The record end
-    // may refill the buffer: the value is converted or kept before it is taken.
-    const bool whole = Real && p == converted && length <= REAL_TEXT_LIMIT;
-    RealResult result{0.0, RealStatus::Valid};
-    if (whole) {
-      result = real_from_decimal(number);
-    } else {
-      start_value(s);
-      std::memcpy(s.value, start, length);
-      s.value_length = static_cast<std::uint16_t>(length);
-    }
-    if (end == Role::RecordEnd) {
-      // The record end ends the value and counts as its blank.
-      take_held_bytes(u, p);
-      end_input_record(rt);
-      s.record_ended = true;
-      s.last_separator = BLANK;
-    } else {
-      s.last_separator = separator_after(*p);
-      take_held_bytes(u, p + 1);
-    }
-    if (whole) {
-      store_real(cursor.element, item.type, result);
-    } else {
-      failure = assign_value(s, item, cursor.element);
-    }
+    // The last element, or a slash.
+    const char separator = role == Role::Blank ? BLANK : c;
+    take_held_bytes(u, end + 1);
+    s.last_separator = separator;
+    store_short_real<Type>(cursor.element, text, end);
     cursor.next();
-    return true;
+    return false;
   }
+  take_held_bytes(u, p);
+  if (Cursor::KEEPS_LAST && unstored != nullptr)
+    separator_at = store_again<Type>(cursor.element, unstored);
+  if (separator_at != nullptr) s.last_separator = separator_after(*separator_at);
+  return true;
 }
 
-// Sets `failure` when a value taken could not be assigned.
-bool take_plain_values(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor,
-                       ErrorNumber& failure) {
-  if (item.type != ItemType::Real4 && item.type != ItemType::Real8)
-    return take_plain_values<false, false>(rt, s, item, cursor, failure);
-  if (item.count == 1) return take_plain_values<true, true>(rt, s, item, cursor, failure);
-  return take_plain_values<true, false>(rt, s, item, cursor, failure);
+// A plain value that the buffer holds whole, after the blanks before it and ended by a blank,
+// a tab, a comma, a slash or the end of its record: taken with its separator as scan_value
+// would take it and assigned as assign_value would assign it; an element of a REAL item is
+// converted while its characters are passed. True when the value was taken (`failure` set when
+// it could not be assigned); false when it is not one of them: it is left to those two, with
+// the unit after the blanks.
+template <bool Real>
+bool take_plain_value(Runtime& rt, ListScanState& s, const Item& item, ElementCursor& cursor,
+                      ErrorNumber& failure) {
+  IoUnit& u = rt.unit();
+  const HeldBytes held = held_bytes(u);
+  const char* p = held.next;
+  while (role_of(*p) == Role::Blank) ++p;
+  const char* const start = p;
+  DecimalNumber number{0, 0, false};
+  const char* converted = start;
+  if constexpr (Real) converted = scan_mantissa(start, BeforeSentinel{}, 0, number);
+  p = converted;
+  while (role_of(*p) == Role::Ordinary) ++p;
+  const auto length = static_cast<std::size_t>(p - start);
+  const Role end = role_of(*p);
+  // A value that reaches the end of the buffer may go on in the next block.
+  if (length == 0 || length > VALUE_LIMIT || end == Role::Other ||
+      (end == Role::RecordEnd && p == held.end)) [[unlikely]] {
+    take_held_bytes(u, start);
+    return false;
+  }
+  // Only a REAL element's mantissa scan can have reached the end of a value. The record end
+  // may refill the buffer: the value is converted or kept before it is taken.
+  const bool whole = Real && p == converted && length <= REAL_TEXT_LIMIT;
+  RealResult result{0.0, RealStatus::Valid};
+  if (whole) {
+    result = real_from_decimal(number);
+  } else {
+    start_value(s);
+    std::memcpy(s.value, start, length);
+    s.value_length = static_cast<std::uint16_t>(length);
+  }
+  if (end == Role::RecordEnd) {
+    // The record end ends the value and counts as its blank.
+    take_held_bytes(u, p);
+    end_input_record(rt);
+    s.record_ended = true;
+    s.last_separator = BLANK;
+  } else {
+    s.last_separator = separator_after(*p);
+    take_held_bytes(u, p + 1);
+  }
+  if (whole) {
+    // A REAL item's type is its part type.
+    store_real(cursor.element, item.type, result);
+  } else {
+    failure = assign_value(s, item, cursor.element);
+  }
+  cursor.next();
+  return true;
 }
 
-}  // namespace
+// The run of short REAL values into a REAL item (see take_short_reals). True when it stopped
+// before a value it does not take.
+bool take_short_reals(Runtime& rt, ListScanState& s, ElementCursor& cursor) {
+  const Item& item = cursor.item;
+  if (item.count == 1) {
+    OneElementCursor one{cursor.element, cursor.left};
+    const bool stopped = item.type == ItemType::Real8
+                             ? take_short_reals<ItemType::Real8>(rt, s, one)
+                             : take_short_reals<ItemType::Real4>(rt, s, one);
+    cursor.left = one.left;
+    return stopped;
+  }
+  return item.type == ItemType::Real8 ? take_short_reals<ItemType::Real8>(rt, s, cursor)
+                                      : take_short_reals<ItemType::Real4>(rt, s, cursor);
+}
 
-ErrorNumber read_list_directed(Runtime& rt, ListScanState& state, const Item& item,
-                               std::int32_t times) {
-  if (item.count < 1 || times < 1) return NO_FAILURE;
-  ElementCursor cursor{item, item.element(0), 0, std::int64_t{item.count} * times};
+// The elements of an item, `left` of them from its first on. When `at_other_value`, the unit
+// stands before a value that the run of short REAL values does not take.
+ErrorNumber read_elements(Runtime& rt, ListScanState& state, const Item& item, std::int64_t left,
+                          bool at_other_value) {
+  ElementCursor cursor{item, item.element(0), 0, left};
+  const bool real = item.type == ItemType::Real4 || item.type == ItemType::Real8;
   ErrorNumber failure = NO_FAILURE;
   while (cursor.left > 0) {
     if (state.repeat_left > 0) {
@@ -425,7 +498,11 @@ ErrorNumber read_list_directed(Runtime& rt, ListScanState& state, const Item& it
     state.record_ended = false;
     // A slash has ended the READ: the remaining elements are left unchanged.
     if (state.last_separator == '/') return NO_FAILURE;
-    if (take_plain_values(rt, state, item, cursor, failure)) [[likely]] {
+    if (real && !at_other_value && !take_short_reals(rt, state, cursor)) continue;
+    // The value at the unit is not one the run takes; the run may take those after it.
+    at_other_value = false;
+    if (real ? take_plain_value<true>(rt, state, item, cursor, failure)
+             : take_plain_value<false>(rt, state, item, cursor, failure)) [[likely]] {
       if (failure != NO_FAILURE) [[unlikely]]
         return failure;
       continue;
@@ -437,5 +514,32 @@ ErrorNumber read_list_directed(Runtime& rt, ListScanState& state, const Item& it
   }
   return NO_FAILURE;
 }
+
+}  // namespace
+
+ErrorNumber read_list_items(Runtime& rt, ListScanState& state, const Item& item,
+                            std::int32_t times) {
+  if (item.count < 1 || times < 1) return NO_FAILURE;
+  return read_elements(rt, state, item, std::int64_t{item.count} * times, false);
+}
+
+template <ItemType Type>
+ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, const Item& item,
+                               std::int32_t times) {
+  if (times < 1) return NO_FAILURE;
+  if (state.repeat_left != 0 || state.last_separator == '/') [[unlikely]]
+    return read_elements(rt, state, item, times, false);
+  state.record_ended = false;
+  OneElementCursor cursor{static_cast<char*>(item.address), times};
+  const bool stopped = take_short_reals<Type>(rt, state, cursor);
+  if (cursor.left == 0) [[likely]]
+    return NO_FAILURE;
+  return read_elements(rt, state, item, cursor.left, stopped);
+}
+
+template ErrorNumber read_real_variable<ItemType::Real4>(Runtime&, ListScanState&, const Item&,
+                                                         std::int32_t);
+template ErrorNumber read_real_variable<ItemType::Real8>(Runtime&, ListScanState&, const Item&,
+                                                         std::int32_t);
 
 }  // namespace temphist

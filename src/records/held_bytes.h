@@ -22,9 +22,18 @@ struct HeldBytes {
 // data beyond buffer_size), so the sentinel never covers a byte of data. Not for the internal
 // unit, whose buffer is the caller's variable.
 inline HeldBytes held_bytes(IoUnit& u) {
-  char* const end = u.buffer + u.last_index + 1;
+  // Read before the sentinel is written, which could be any object's byte to the compiler.
+  char* const buffer = u.buffer;
+  const char* const next = buffer + u.next_index;
+  char* const end = buffer + u.last_index + 1;
   *end = static_cast<char>(LF);
-  return {u.buffer + u.next_index, end};
+  return {next, end};
+}
+
+// Where held_bytes writes its sentinel, after the last byte held: for a scan that keeps only
+// its pointer in hand and tells the sentinel from a line end once it meets an LF.
+inline const char* held_end(const IoUnit& u) {
+  return u.buffer + u.last_index + 1;
 }
 
 // The bytes before p have been taken.

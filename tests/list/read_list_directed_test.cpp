@@ -691,7 +691,7 @@ TEST_P(ListReadValues, ValueAcrossBufferRefills) {
 // `filler_length` bytes, passed over by a READ without items, puts the data that far into the
 // file's first 1024-byte block.
 std::vector<std::string> read_to_the_end(const std::string& data, std::size_t filler_length,
-                                         ItemType type, std::int32_t count) {
+                                         ItemType type, std::int32_t count, std::int32_t times) {
   ListInput in(Source::File, std::string(filler_length - 1, 'x') + "\n" + data);
   EXPECT_EQ(in.read().finish(), 0);
   const IoUnit* unit = connected_unit(in.rt(), DATA);
@@ -701,7 +701,7 @@ std::vector<std::string> read_to_the_end(const std::string& data, std::size_t fi
     elements.fill('#');
     const Item item = type == ItemType::Character ? Item::text(elements.data(), 8, count)
                                                   : Item::array(elements.data(), type, count);
-    const IoStatus status = in.read().item(item).finish();
+    const IoStatus status = in.read().item(item, times).finish();
     const std::size_t length = item.length * static_cast<std::size_t>(count);
     log.push_back(std::to_string(status) + " " +
                   case_text::quoted(std::string_view(elements.data(), length)) + " at " +
@@ -720,6 +720,7 @@ TEST(ListReadBlockEnds, ValuesReadAlikeWhereverTheBlockEndCutsThem) {
     ItemType type;
     std::int32_t count;
     std::string input;
+    std::int32_t times = 1;
   } rows[] = {
       {ItemType::Real4, 3, "1.25 -3.5 12\r\n1990 3 1 6 13.1 7"},
       {ItemType::Real4, 3, "1.5E3,2.5D-1/ 4\r\n.5 -.5 +.5\t5."},
@@ -736,14 +737,18 @@ TEST(ListReadBlockEnds, ValuesReadAlikeWhereverTheBlockEndCutsThem) {
       {ItemType::Character, 2, "'abc' 'it''s' abc 'x'\r\n'ab\r\ncd' 'e'"},
       {ItemType::Complex8, 2, "(1.5,2) (3,\r\n4) (1.5) 2 (1,2)"},
       {ItemType::Logical4, 3, ".true. F t x T F"},
+      // A REAL variable handed over many times keeps the last value of each statement.
+      {ItemType::Real4, 1, "1990 3 1 6 13.1 7\r\n1 2\r\n3 4,5 6 7 8 9", 4},
+      {ItemType::Real4, 1, "1 2 x 4 5\r\n1.5/ 2 3 4\r\n1 2 3 1E39 5 6\r\n1 ,, 2*3 4 5", 4},
+      {ItemType::Real8, 1, "0.1 -2.5 1E300\t7\r\n1 2\r3 12345678901234567 1 2 3", 3},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
     // The last line has no line end of its own.
     const std::string data = row.input + "\r\n7 8 9";
-    const std::vector<std::string> whole = read_to_the_end(data, 1, row.type, row.count);
+    const std::vector<std::string> whole = read_to_the_end(data, 1, row.type, row.count, row.times);
     for (std::size_t split = 1; split <= data.size(); ++split)
-      ASSERT_EQ(read_to_the_end(data, BLOCK - split, row.type, row.count), whole)
+      ASSERT_EQ(read_to_the_end(data, BLOCK - split, row.type, row.count, row.times), whole)
           << "the block end " << split << " bytes into the data";
   }
 }
