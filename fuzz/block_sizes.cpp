@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runs[i] = run_reads({.path = path,
                          .block_size = BLOCK_SIZES[i],
                          .format = format,
-                         .item_spec = items,
+                         .item_types = items,
                          .max_statements = 256});
   for (const std::vector<std::string>& run : runs)
     if (comma_rule_after_reread(run)) return 0;

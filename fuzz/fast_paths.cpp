@@ -124,7 +124,7 @@ void check_split(FuzzInput& input) {
   const std::string path = scratch_dir() + "/fast_paths.dat";
   write_file(path, records);
   const std::vector<std::string> whole =
-      run_reads({.path = path, .block_size = WHOLE_BLOCK, .format = format, .item_spec = items});
+      run_reads({.path = path, .block_size = WHOLE_BLOCK, .format = format, .item_types = items});
 
   if (comma_rule_after_reread(whole)) return;
   // An item handed over many times in one call, against one call each time.
@@ -132,7 +132,7 @@ void check_split(FuzzInput& input) {
     const std::vector<std::string> apart = run_reads({.path = path,
                                                       .block_size = WHOLE_BLOCK,
                                                       .format = format,
-                                                      .item_spec = items,
+                                                      .item_types = items,
                                                       .hand_over_apart = true});
     for (std::size_t n = 0; n < std::max(whole.size(), apart.size()); ++n) {
       const std::string e = n < apart.size() ? apart[n] : "(no statement)";
@@ -150,7 +150,7 @@ void check_split(FuzzInput& input) {
     std::vector<std::string> cut = run_reads({.path = path,
                                               .block_size = SPLIT_BLOCK,
                                               .format = format,
-                                              .item_spec = items,
+                                              .item_types = items,
                                               .prefix_bytes = static_cast<std::int64_t>(filler)});
     if (!cut.empty() && cut.front().starts_with("prefix")) cut.erase(cut.begin());
     if (comma_rule_after_reread(cut)) continue;

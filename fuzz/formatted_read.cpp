@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (format == "*" || input.rest().size() > MAX_DATA || format_work(format) > MAX_WORK) return -1;
   const std::string path = scratch_dir() + "/formatted_read.dat";
   write_file(path, input.rest());
-  run_reads({.path = path, .format = format, .item_spec = items});
+  run_reads({.path = path, .format = format, .item_types = items});
   return 0;
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.rest().size() > MAX_DATA) return -1;
   const std::string path = scratch_dir() + "/list_read.dat";
   write_file(path, input.rest());
-  run_reads({.path = path, .format = "*", .item_spec = items});
+  run_reads({.path = path, .format = "*", .item_types = items});
   return 0;
 }

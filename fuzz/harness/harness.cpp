@@ -184,7 +184,7 @@ IoStatus read_statement(Runtime& rt, std::string_view format, ItemList& items, b
 
 std::vector<std::string> run_reads(const ReadRun& run) {
   std::vector<std::string> log;
-  ItemList items(run.item_spec, 8, 4, 64);
+  ItemList items(run.item_types, 8, 4, 64);
   TestPlatform platform;
   {
     Runtime rt(platform);

@@ -67,7 +67,7 @@ struct ReadRun {
   std::string path;
   std::int32_t block_size = DEFAULT_BLOCK_SIZE;
   std::string_view format;  // "*": list-directed
-  std::string_view item_spec;
+  std::string_view item_types;
   // Bytes at the start of the file read by an (A) READ that is not recorded; positions are
   // given relative to its end.
   std::int64_t prefix_bytes = 0;

@@ -23,8 +23,8 @@ IoStatus write_statement(Runtime& rt, UnitRef unit, std::string_view format, Ite
 
 }  // namespace
 
-void run_writes(std::string_view format, std::string_view item_spec, std::string_view values) {
-  ItemList items(item_spec, 8, 4, 64);
+void run_writes(std::string_view format, std::string_view item_types, std::string_view values) {
+  ItemList items(item_types, 8, 4, 64);
   items.fill(values);
   const std::string path = scratch_dir() + "/write.out";
   std::error_code ignored;

@@ -9,6 +9,6 @@
 namespace temphist::fuzz {
 
 // `format` "*" writes list-directed. The values' bytes fill the items in turn.
-void run_writes(std::string_view format, std::string_view item_spec, std::string_view values);
+void run_writes(std::string_view format, std::string_view item_types, std::string_view values);
 
 }  // namespace temphist::fuzz
