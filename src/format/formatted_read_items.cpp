@@ -220,7 +220,10 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
     check_real_descriptor(descriptor);
     n.shift -= descriptor.scale;
     const RealResult value = real_from_decimal(n);
-    if (!try_store_real(item, part_type, value)) [[unlikely]]
+    // The usual item, a REAL*4, is stored with its type in hand.
+    const bool stored = part_type == ItemType::Real4 ? try_store_real(item, ItemType::Real4, value)
+                                                     : try_store_real(item, part_type, value);
+    if (!stored) [[unlikely]]
       return real_store_error(value.status);
     return NO_FAILURE;
   }
