@@ -153,8 +153,10 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
                 integer_value(integer_from_text(field.data(), static_cast<std::size_t>(stored))));
 }
 
-// The widest field that take_plain_real_field looks at.
+// The widest field that take_plain_real_field looks at: its mantissa has at most 18 digits,
+// all of them significant.
 constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
+static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
 
 // The usual real field, ahead of the field reader: outside tab mode, whole in the buffer and at
 // most PLAIN_FIELD_WIDTH wide, blanks and then a plain mantissa (sign, digits, one point) that
@@ -170,7 +172,9 @@ constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
   const char* const end = start + w;
   const char* p = start;
   while (p != end && *p == ' ') ++p;
-  p = scan_mantissa(p, end, d, n);
+  MantissaText text;
+  p = scan_mantissa_text(p, end, text);
+  n = short_mantissa(text, p, d);
   if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
   const auto taken = static_cast<std::int32_t>(p - start);
   u.next_index += taken;
@@ -216,7 +220,10 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
     check_real_descriptor(descriptor);
     n.shift -= descriptor.scale;
     const RealResult value = real_from_decimal(n);
-    if (!try_store_real(item, part_type, value)) [[unlikely]]
+    // The usual item, a REAL*4, is stored with its type in hand.
+    const bool stored = part_type == ItemType::Real4 ? try_store_real(item, ItemType::Real4, value)
+                                                     : try_store_real(item, part_type, value);
+    if (!stored) [[unlikely]]
       return real_store_error(value.status);
     return NO_FAILURE;
   }

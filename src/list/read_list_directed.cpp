@@ -308,11 +308,14 @@ inline bool is_short_mantissa(const MantissaText& t, const char* end) {
   return static_cast<std::size_t>(end - t.first) - 1 < SHORT_MANTISSA_LIMIT;
 }
 
+// A short value's magnitude is below 10^15: a REAL*4 element takes it without the range check.
+static_assert(1e15 <= REAL4_LIMIT);
+
 // A short value, stored as assign_value would store it; it can not fail.
 template <ItemType Type>
 inline void store_short_real(char* element, const MantissaText& t, const char* end) {
   // A REAL item's type is its part type.
-  store_real(element, Type, {exact_value(short_mantissa(t, end, 0)), RealStatus::Valid});
+  store_real_in_range(element, Type, exact_value(short_mantissa(t, end, 0)));
 }
 
 // Scans a short value taken before again and stores it; returns where it ends.
@@ -334,7 +337,7 @@ template <ItemType Type>
   s.record_ended = true;
   // The record end counts as the value's blank.
   s.last_separator = BLANK;
-  store_real(element, Type, {value, RealStatus::Valid});
+  store_real_in_range(element, Type, value);
 }
 
 // The run of short REAL values into the elements from `cursor` on: plain values of at most 15

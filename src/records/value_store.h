@@ -2,6 +2,7 @@
 // list-directed input.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,19 @@ inline std::int32_t integer_value(const IntegerResult& result) {
     raise_integer_status(result.status);
   return result.value;
 }
+// Stores a valid value that its destination takes: any value into a REAL*8 part, and into a
+// REAL*4 part only one that passed the 32-bit range check or is known to pass it (such as a
+// value below 10^15), rounded to the nearest float.
+inline void store_real_in_range(void* destination, ItemType part_type, double value) {
+  // Items may be unaligned byte buffers.
+  if (part_type == ItemType::Real8 || part_type == ItemType::Complex16) {
+    std::memcpy(destination, &value, sizeof value);
+    return;
+  }
+  const auto narrow = static_cast<float>(value);
+  std::memcpy(destination, &narrow, sizeof narrow);
+}
+
 // Stores into a REAL*4 or REAL*8 destination (for COMPLEX, call once per part with the part
 // type). False, with nothing stored, when the value cannot be stored: the conversion did not
 // give a valid value, or a 32-bit destination's range check failed (|v| > 3.402823466385289E38,
@@ -34,16 +48,12 @@ inline std::int32_t integer_value(const IntegerResult& result) {
                                          const RealResult& result) {
   if (result.status != RealStatus::Valid) [[unlikely]]
     return false;
-  // Items may be unaligned byte buffers.
-  if (part_type == ItemType::Real8 || part_type == ItemType::Complex16) {
-    std::memcpy(destination, &result.value, sizeof result.value);
-    return true;
-  }
   // Subtle: the 32-bit range is checked on the 64-bit value before it is rounded to a float.
-  if (result.value < -REAL4_LIMIT || result.value > REAL4_LIMIT) [[unlikely]]
+  // A valid value is never a NaN, so its magnitude tells.
+  if (part_type != ItemType::Real8 && part_type != ItemType::Complex16 &&
+      std::fabs(result.value) > REAL4_LIMIT) [[unlikely]]
     return false;
-  const auto value = static_cast<float>(result.value);
-  std::memcpy(destination, &value, sizeof value);
+  store_real_in_range(destination, part_type, result.value);
   return true;
 }
 

@@ -61,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The limit is the double just above the largest float; it still narrows to that float.
         FloatStoreCase{"3.402823466385289E38", 0x7F7FFFFF, 0},
         FloatStoreCase{"3.4028234663852894E38", 0, 6104},  // the next double up
-        FloatStoreCase{"4E38", 0, 6104}, FloatStoreCase{"-4E38", 0, 6104},
-        FloatStoreCase{"1E309", 0, 6104}, FloatStoreCase{"1.5E", 0, 6103},
-        FloatStoreCase{"..5", 0, 6102}));
+        FloatStoreCase{"-3.402823466385289E38", 0xFF7FFFFF, 0},
+        FloatStoreCase{"-3.4028234663852894E38", 0, 6104}, FloatStoreCase{"4E38", 0, 6104},
+        FloatStoreCase{"-4E38", 0, 6104}, FloatStoreCase{"1E309", 0, 6104},
+        FloatStoreCase{"1.5E", 0, 6103}, FloatStoreCase{"..5", 0, 6102}));
 
 TEST(StoreReal, DoubleTakesTheFullRange) {
   double item = 0.0;
