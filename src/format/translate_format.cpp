@@ -224,7 +224,15 @@ class Translator {
         start = out_;
         outcome = item();
         if (outcome == ITEM_DONE) {
-          if (is<CharClass::Comma>()) take();
+          if (is<CharClass::Comma>()) {
+            take();
+          } else if (in_class<CharClass::Right>(ch_) && at_outer_level()) {
+            // The final parenthesis, which usually follows an item without a comma, is told
+            // here rather than by the dispatch.
+            start = out_;
+            outcome = end_element();
+            break;
+          }
         } else if (outcome != GROUP_OPENED) {
           break;
         }
@@ -390,11 +398,7 @@ class Translator {
         case CharClass::Left:
           return group(0, 0);
         case CharClass::Right:
-          if ((nesting_ & DEPTH_MASK) == 0) return end_element();
-          --nesting_;
-          take_right();
-          code(ElementCode::GroupEnd);
-          return ITEM_DONE;
+          return right_parenthesis();
         case CharClass::Apostrophe:
           return apostrophe_string();
         case CharClass::Slash:
@@ -437,6 +441,17 @@ class Translator {
       }
       __builtin_unreachable();
     }
+  }
+
+  // Whether no group is open inside the outer parentheses.
+  [[gnu::always_inline]] bool at_outer_level() const { return (nesting_ & DEPTH_MASK) == 0; }
+  // A right parenthesis (in hand): the end of a group, or the final one.
+  [[gnu::always_inline]] std::uint16_t right_parenthesis() {
+    if (at_outer_level()) return end_element();
+    --nesting_;
+    take_right();
+    code(ElementCode::GroupEnd);
+    return ITEM_DONE;
   }
 
   // An item that begins with a number (its first digit in hand): nX, nH, a scale factor, or a
