@@ -202,11 +202,9 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
   check_real_descriptor(descriptor);
-  const RealResult value = real_from_text(field.data(), static_cast<std::size_t>(stored),
-                                          descriptor.d, descriptor.scale);
-  if (!try_store_real(item, part_type, value)) [[unlikely]]
-    return real_store_error(value.status);
-  return NO_FAILURE;
+  return store_real_or_failure(item, part_type,
+                               real_from_text(field.data(), static_cast<std::size_t>(stored),
+                                              descriptor.d, descriptor.scale));
 }
 
 // The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
@@ -221,11 +219,8 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
     n.shift -= descriptor.scale;
     const RealResult value = real_from_decimal(n);
     // The usual item, a REAL*4, is stored with its type in hand.
-    const bool stored = part_type == ItemType::Real4 ? try_store_real(item, ItemType::Real4, value)
-                                                     : try_store_real(item, part_type, value);
-    if (!stored) [[unlikely]]
-      return real_store_error(value.status);
-    return NO_FAILURE;
+    return part_type == ItemType::Real4 ? store_real_or_failure(item, ItemType::Real4, value)
+                                        : store_real_or_failure(item, part_type, value);
   }
   return read_real_field(rt, cursor, descriptor, item, part_type);
 }

@@ -156,10 +156,8 @@ constexpr ItemType part_type_of(ItemType type) {
   if (s.scan_mode != ScanMode::Plain) raise_error(ErrorNumber::InvalidListNumber);
   if (s.too_long) raise_error(ErrorNumber::InvalidReal);
   // No implied decimal digits and no scale factor: the value means what it says.
-  const RealResult value = real_from_text(s.value, s.value_length, 0, 0);
-  if (!try_store_real(element, part_type_of(type), value)) [[unlikely]]
-    return real_store_error(value.status);
-  return NO_FAILURE;
+  return store_real_or_failure(element, part_type_of(type),
+                               real_from_text(s.value, s.value_length, 0, 0));
 }
 
 void assign_complex(const ListScanState& s, char* element, ItemType type) {
@@ -458,7 +456,7 @@ bool take_plain_value(Runtime& rt, ListScanState& s, const Item& item, ElementCu
   }
   if (whole) {
     // A REAL item's type is its part type.
-    store_real(cursor.element, item.type, result);
+    failure = store_real_or_failure(cursor.element, item.type, result);
   } else {
     failure = assign_value(s, item, cursor.element);
   }

@@ -27,10 +27,6 @@ ErrorNumber real_store_error(RealStatus status) {
   }
 }
 
-void raise_real_status(RealStatus status) {
-  raise_error(real_store_error(status));
-}
-
 void raise_integer_status(IntegerStatus status) {
   switch (status) {
     case IntegerStatus::Overflow:

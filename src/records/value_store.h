@@ -16,8 +16,6 @@ namespace temphist {
 // Largest magnitude a 32-bit float item takes.
 inline constexpr double REAL4_LIMIT = 3.402823466385289E38;
 
-// Raises the error of a conversion that did not give a valid value.
-[[noreturn]] void raise_real_status(RealStatus status);
 // Raises the error of an integer conversion that did not give a valid value.
 [[noreturn]] void raise_integer_status(IntegerStatus status);
 // The value of an integer conversion; raises its error when it did not give one.
@@ -60,6 +58,15 @@ inline void store_real_in_range(void* destination, ItemType part_type, double va
 // The error of a value try_store_real did not store, status checks in order: Indefinite 6102,
 // Invalid 6103, Overflow 6104; a valid value beyond the 32-bit range is 6104 as well.
 [[gnu::cold]] ErrorNumber real_store_error(RealStatus status);
+
+// Stores as try_store_real does, giving back the error of a value it cannot store (NO_FAILURE
+// when it stored the value).
+[[nodiscard]] inline ErrorNumber store_real_or_failure(void* destination, ItemType part_type,
+                                                       const RealResult& result) {
+  if (!try_store_real(destination, part_type, result)) [[unlikely]]
+    return real_store_error(result.status);
+  return NO_FAILURE;
+}
 
 // Stores as try_store_real does, raising the error of a value it cannot store.
 inline void store_real(void* destination, ItemType part_type, const RealResult& result) {
