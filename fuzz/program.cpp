@@ -8,6 +8,7 @@
 #include <new>
 
 #include "harness/harness.h"
+#include "platform/forwarding_platform.h"
 
 namespace {
 
@@ -38,48 +39,35 @@ const std::string& working_dir() {
 // The test platform with the program's file names taken in a directory of its own (the process
 // keeps its working directory, where libFuzzer finds its files). A name holding a slash is not
 // found, so every file the program makes stays in that directory.
-class SandboxPlatform final : public Platform {
+// The test platform the sandbox hands its calls to; a base, so that it is built first.
+struct SandboxInner {
+  TestPlatform test;
+};
+
+class SandboxPlatform final : private SandboxInner, public ForwardingPlatform {
  public:
+  SandboxPlatform() : ForwardingPlatform(test) {}
+
   static bool outside(const std::string& name) { return name.find('/') != std::string::npos; }
   static std::string inside(const std::string& name) { return working_dir() + "/" + name; }
 
   OpenResult open_existing(const std::string& name, Access access) override {
     if (outside(name)) return {-1, FileError::NotFound};
-    return inner.open_existing(inside(name), access);
+    return test.open_existing(inside(name), access);
   }
   OpenResult create_new(const std::string& name, Access access) override {
     if (outside(name)) return {-1, FileError::NotFound};
-    return inner.create_new(inside(name), access);
+    return test.create_new(inside(name), access);
   }
   bool exists(const std::string& name) override {
-    return !outside(name) && inner.exists(inside(name));
+    return !outside(name) && test.exists(inside(name));
   }
-  TransferResult read(int handle, void* buffer, std::size_t count) override {
-    return inner.read(handle, buffer, count);
-  }
-  TransferResult read_line(int handle, void* buffer, std::size_t count) override {
-    return inner.read_line(handle, buffer, count);
-  }
-  TransferResult write(int handle, const void* data, std::size_t count) override {
-    return inner.write(handle, data, count);
-  }
-  TransferResult flush_output() override { return inner.flush_output(); }
-  std::int64_t seek(int handle, std::int64_t offset, Whence whence) override {
-    return inner.seek(handle, offset, whence);
-  }
-  FileError truncate_here(int handle) override { return inner.truncate_here(handle); }
-  FileError close(int handle) override { return inner.close(handle); }
   FileError remove(const std::string& name) override {
     if (outside(name)) return FileError::NotFound;
-    return inner.remove(inside(name));
+    return test.remove(inside(name));
   }
-  bool is_terminal(int handle) override { return inner.is_terminal(handle); }
-  int process_id() override { return inner.process_id(); }
-  bool is_regular_file(int handle) override { return inner.is_regular_file(handle); }
-  const std::vector<std::string>& arguments() override { return inner.arguments(); }
-  [[noreturn]] void exit(int code) override { inner.exit(code); }
 
-  TestPlatform inner;
+  using SandboxInner::test;
 };
 
 std::uint64_t largest_number(std::string_view text) {
@@ -187,15 +175,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clear_working_dir();
   write_file(working_dir() + "/DATA.DAT", file);
   SandboxPlatform platform;
-  platform.inner.set_input(std::string(console));
+  platform.test.set_input(std::string(console));
   if (options == "tty") {
-    platform.inner.set_terminal(STDIN_HANDLE, true);
-    platform.inner.set_terminal(STDOUT_HANDLE, true);
+    platform.test.set_terminal(STDIN_HANDLE, true);
+    platform.test.set_terminal(STDOUT_HANDLE, true);
   }
   run_program(platform);
-  if (platform.inner.open_file_count() != 0) {
+  if (platform.test.open_file_count() != 0) {
     std::fprintf(stderr, "%zu files still open after the program ended\n",
-                 platform.inner.open_file_count());
+                 platform.test.open_file_count());
     std::abort();
   }
   check_results();

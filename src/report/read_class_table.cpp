@@ -11,6 +11,7 @@
 #include "format/format_program.h"
 #include "format/formatted_read.h"
 #include "list/list_read.h"
+#include "platform/forwarding_platform.h"
 #include "report/class_table.h"
 #include "report/number_text.h"
 #include "units/runtime.h"
@@ -31,10 +32,12 @@ constexpr std::size_t INFO_LINE_LENGTH = 80;
 // The platform the statements see: the two fixed names stand for the files asked for, the
 // command line is empty (so a blank name is never taken from it), and the offsets of the line
 // ends of the table file are noted as its bytes go by.
-class TableFiles final : public Platform {
+class TableFiles final : public ForwardingPlatform {
  public:
   TableFiles(Platform& inner, std::string table_path, std::string info_path)
-      : inner_(inner), table_path_(std::move(table_path)), info_path_(std::move(info_path)) {}
+      : ForwardingPlatform(inner),
+        table_path_(std::move(table_path)),
+        info_path_(std::move(info_path)) {}
 
   // The offset just after the line end of line `line` (from 1), or after the last byte read
   // when the file has no such line end.
@@ -43,45 +46,30 @@ class TableFiles final : public Platform {
   }
 
   OpenResult open_existing(const std::string& name, Access access) override {
-    OpenResult opened = inner_.open_existing(path_of(name), access);
+    OpenResult opened = inner().open_existing(path_of(name), access);
     if (name == TABLE_NAME && opened.error == FileError::None) table_handle_ = opened.handle;
     return opened;
   }
   OpenResult create_new(const std::string& name, Access access) override {
-    return inner_.create_new(path_of(name), access);
+    return inner().create_new(path_of(name), access);
   }
-  bool exists(const std::string& name) override { return inner_.exists(path_of(name)); }
+  bool exists(const std::string& name) override { return inner().exists(path_of(name)); }
   TransferResult read(int handle, void* buffer, std::size_t count) override {
-    TransferResult got = inner_.read(handle, buffer, count);
+    TransferResult got = inner().read(handle, buffer, count);
     if (handle == table_handle_ && got.count > 0) note_line_ends(buffer, got.count);
     return got;
   }
-  TransferResult read_line(int handle, void* buffer, std::size_t count) override {
-    return inner_.read_line(handle, buffer, count);
-  }
-  TransferResult write(int handle, const void* data, std::size_t count) override {
-    return inner_.write(handle, data, count);
-  }
-  TransferResult flush_output() override { return inner_.flush_output(); }
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override {
-    std::int64_t at = inner_.seek(handle, offset, whence);
+    std::int64_t at = inner().seek(handle, offset, whence);
     if (handle == table_handle_ && at >= 0) offset_ = at;
     return at;
   }
-  FileError truncate_here(int handle) override { return inner_.truncate_here(handle); }
   FileError close(int handle) override {
     if (handle == table_handle_) table_handle_ = -1;
-    return inner_.close(handle);
+    return inner().close(handle);
   }
-  FileError remove(const std::string& name) override { return inner_.remove(path_of(name)); }
-  bool is_terminal(int handle) override { return inner_.is_terminal(handle); }
-  int process_id() override { return inner_.process_id(); }
-  bool is_regular_file(int handle) override { return inner_.is_regular_file(handle); }
+  FileError remove(const std::string& name) override { return inner().remove(path_of(name)); }
   const std::vector<std::string>& arguments() override { return no_arguments_; }
-  [[noreturn]] void exit(int code) override {
-    inner_.exit(code);
-    std::abort();  // not reached: the inner platform's exit does not return
-  }
 
  private:
   std::string path_of(const std::string& name) const {
@@ -100,7 +88,6 @@ class TableFiles final : public Platform {
     furthest_ = std::max(furthest_, offset_);
   }
 
-  Platform& inner_;
   std::string table_path_;
   std::string info_path_;
   std::vector<std::string> no_arguments_;
