@@ -36,19 +36,18 @@ class Statement {
   bool failed() const { return failed_; }
 
  protected:
-  // Begins the statement: kind, choices, result 0, no current unit. The record state is the
-  // record layer's: a READ or WRITE sets it up when it begins its transfer.
+  // Begins the statement: kind, choices, no end met, no current unit, in one store. The record
+  // state is the record layer's: a READ or WRITE sets it up when it begins its transfer.
   Statement(Runtime& rt, StatementKind kind, StatementChoices choices) : rt_(rt) {
-    StatementContext& c = rt.context();
-    c.kind = kind;
-    c.status_wanted = choices.status_wanted;
-    c.end_wanted =
-        (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
-    c.names_file = false;
-    c.end_met = false;
-    c.result = STATUS_OK;
-    c.unit = nullptr;
-    c.report_file.clear();
+    static_cast<StatementHead&>(rt.context()) = StatementHead{
+        .kind = kind,
+        .status_wanted = choices.status_wanted,
+        .end_wanted =
+            (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted,
+        .names_file = false,
+        .end_met = false,
+        .unit = nullptr,
+    };
   }
   ~Statement() = default;
 
