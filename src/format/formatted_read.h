@@ -39,7 +39,6 @@ class FormattedRead : private format_detail::OwnedProgram,
 
   const FormatProgram& program_;
   FormatCursor cursor_;
-  bool finished_ = false;
 };
 
 namespace format_detail {
@@ -97,22 +96,19 @@ inline void FormattedRead::begin(UnitRef unit) {
 }
 
 inline FormattedRead& FormattedRead::item(const Item& item) {
-  if (finished_) return *this;
   run([&] { return format_detail::read_items(rt_, cursor_, item); });
   return *this;
 }
 
 inline IoStatus FormattedRead::finish() {
-  if (!finished_) {
-    finished_ = true;
-    run([&] {
-      // The final pass, then the rest of the line is skipped: the statement ends with it.
-      cursor_.next_edit_descriptor(false);
-      pass_record_end(rt_);
-    });
-    // The statement is over: a run-time translation is released now, on every path.
-    owned_.release();
-  }
+  run([&] {
+    // The final pass, then the rest of the line is skipped: the statement ends with it.
+    cursor_.next_edit_descriptor(false);
+    pass_record_end(rt_);
+  });
+  end_parts();
+  // The statement is over: a run-time translation is released now, on every path.
+  owned_.release();
   return status();
 }
 

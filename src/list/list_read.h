@@ -41,16 +41,13 @@ class ListRead : public TransferStatement {
   }
   ListRead& items(std::initializer_list<Item> items);
   IoStatus finish() {
-    if (!finished_) {
-      finished_ = true;
-      run([&] { end_list_read(rt_, state_); });
-    }
+    run([&] { end_list_read(rt_, state_); });
+    end_parts();
     return status();
   }
 
  private:
   ListScanState state_;
-  bool finished_ = false;
 };
 
 }  // namespace temphist

@@ -33,7 +33,8 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   IoStatus status() const { return status_; }
-  bool failed() const { return failed_; }
+  // A failure always leaves a status other than 0: its error number, or -1 at an end of file.
+  bool failed() const { return status_ != STATUS_OK; }
 
  protected:
   // Begins the statement: kind, choices, no end met, no current unit, in one store. The record
@@ -52,12 +53,13 @@ class Statement {
   ~Statement() = default;
 
   // Runs one part (the beginning, a continuation call, the end). After a failure of an earlier
-  // part it does nothing; a failure inside it ends the statement with its value. A part may
-  // also give back the failure it met instead of raising it (its ErrorNumber, NO_FAILURE when
-  // nothing failed), which ends the statement the same way without unwinding.
+  // part, or once the statement has ended, it does nothing; a failure inside it ends the statement
+  // with its value. A part may also give back the failure it met instead of raising it (its
+  // ErrorNumber, NO_FAILURE when nothing failed), which ends the statement the same way without
+  // unwinding.
   template <class Part>
   void run(Part&& part) {
-    if (failed_) return;
+    if (ended_) return;
     ErrorNumber given = NO_FAILURE;
     try {
       if constexpr (std::is_void_v<std::invoke_result_t<Part&>>)
@@ -75,16 +77,20 @@ class Statement {
       end_with(RunTimeError{given});
   }
 
+  // The statement's last part has run: a later part, a second end included, does nothing.
+  void end_parts() { ended_ = true; }
+
   Runtime& rt_;
 
  private:
   void end_with(const RunTimeError& error) {
     status_ = rt_.fail(error);
-    failed_ = true;
+    ended_ = true;
   }
 
   IoStatus status_ = STATUS_OK;
-  bool failed_ = false;
+  // A part failed, or the last part has run.
+  bool ended_ = false;
 };
 
 }  // namespace temphist
