@@ -90,7 +90,7 @@ inline void FormattedRead::begin(UnitRef unit) {
       select_internal_unit(rt_, unit.internal, unit.internal_length, false);
     else
       select_unit(rt_, unit.number, false, false);
-    begin_read(rt_);
+    begin_read(rt_, record_);
     cursor_.use_unit_modes(rt_.unit().has(FlagBlankZero), false);
   });
 }

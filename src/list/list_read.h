@@ -19,7 +19,7 @@ class ListRead : public TransferStatement {
       : TransferStatement(rt, StatementKind::Read, choices) {
     run([&] {
       select_list_unit(rt_, unit);
-      begin_read(rt_);
+      begin_read(rt_, record_);
     });
   }
   // One continuation call: the elements of one item. Inline, as the data pass makes one call

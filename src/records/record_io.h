@@ -108,15 +108,17 @@ std::int32_t move_in_record(Runtime& rt, std::int32_t delta);
 // A READ on a unit in output mode: the pending output is ended or written out first.
 void leave_output_for_read(Runtime& rt, IoUnit& unit);
 
-// The record layer's part of the start of a READ or WRITE statement.
-inline void begin_read(Runtime& rt) {
-  // The statement's record state starts fresh with the statement.
+// The record layer's part of the start of a READ statement, on the statement's record state,
+// which starts fresh with the statement.
+inline void begin_read(Runtime& rt, RecordState& r) {
   IoUnit& u = rt.unit();
   if (u.kind == UnitKind::Internal) return;
-  RecordState& r = record_of(rt);
   if (u.has(FlagWriting)) [[unlikely]]
     leave_output_for_read(rt, u);
   r.record_start = r.statement_start = u.logical_position();
+}
+inline void begin_read(Runtime& rt) {
+  begin_read(rt, record_of(rt));
 }
 // The start of output on a unit not yet in output mode (begin_write).
 void enter_output_mode(Runtime& rt, IoUnit& unit);
