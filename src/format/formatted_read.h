@@ -107,8 +107,6 @@ inline IoStatus FormattedRead::finish() {
     pass_record_end(rt_);
   });
   end_parts();
-  // The statement is over: a run-time translation is released now, on every path.
-  owned_.release();
   return status();
 }
 
