@@ -64,7 +64,7 @@ inline int first_lf_in_block(const char* at) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   const auto marks = static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(LF)))));
-  return marks == 0 ? 16 : std::countr_zero(marks);
+  return std::countr_zero(marks | 0x10000u);  // the mark past the sixteen: 16 when none
 #else
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
