@@ -37,7 +37,6 @@ class FormattedRead : private format_detail::OwnedProgram,
   void end_record() override;
   void put_literal(const char* text, std::size_t count) override;
 
-  const FormatProgram& program_;
   FormatCursor cursor_;
 };
 
@@ -79,8 +78,7 @@ inline FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format
                                     StatementChoices choices)
     : OwnedProgram(format),
       TransferStatement(rt, StatementKind::Read, choices),
-      program_(owned_),
-      cursor_(program_, *this, record_, true, false, false) {
+      cursor_(owned_, *this, record_, true, false, false) {
   begin(unit);
 }
 
