@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -40,7 +41,7 @@ class Statement {
   // Begins the statement: kind, choices, no end met, no current unit, in one store. The record
   // state is the record layer's: a READ or WRITE sets it up when it begins its transfer.
   Statement(Runtime& rt, StatementKind kind, StatementChoices choices) : rt_(rt) {
-    static_cast<StatementHead&>(rt.context()) = StatementHead{
+    const StatementHead head{
         .kind = kind,
         .status_wanted = choices.status_wanted,
         .end_wanted =
@@ -49,6 +50,7 @@ class Statement {
         .end_met = false,
         .unit = nullptr,
     };
+    std::memcpy(static_cast<StatementHead*>(&rt.context()), &head, sizeof head);
   }
   ~Statement() = default;
 
