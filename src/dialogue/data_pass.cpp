@@ -24,8 +24,7 @@ struct LineRead {
 [[gnu::always_inline]] inline LineRead read_free_format(Runtime& rt, RunState& s) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
   read.item(Item::of(s.skipped_item), s.column_number - 1);
-  read.item(Item::of(s.value));
-  const IoStatus status = read.finish();
+  const IoStatus status = read.finish_with(Item::of(s.value));
   return {status, read.started_at()};
 }
 
@@ -34,7 +33,7 @@ struct LineRead {
 [[gnu::always_inline]] inline LineRead read_typed_format(Runtime& rt, RunState& s) {
   const FormatText format{s.data_format.data(), static_cast<std::uint16_t>(s.format_length)};
   FormattedRead read(rt, UnitRef::of(DATA_UNIT), format, STATUS_AND_END);
-  const IoStatus status = read.item(Item::of(s.value)).finish();
+  const IoStatus status = read.finish_with(Item::of(s.value));
   return {status, read.started_at()};
 }
 

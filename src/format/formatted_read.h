@@ -31,9 +31,13 @@ class FormattedRead : private format_detail::OwnedProgram,
   FormattedRead& item(const Item& item);
   FormattedRead& items(std::initializer_list<Item> items);
   IoStatus finish();
+  // item(last) and then finish(), in one part.
+  IoStatus finish_with(const Item& last);
 
  private:
   void begin(UnitRef unit);
+  // The end of the statement: the final pass, then the rest of the line is skipped.
+  void end_transfer();
   void end_record() override;
   void put_literal(const char* text, std::size_t count) override;
 
@@ -98,11 +102,24 @@ inline FormattedRead& FormattedRead::item(const Item& item) {
   return *this;
 }
 
+inline void FormattedRead::end_transfer() {
+  cursor_.next_edit_descriptor(false);
+  pass_record_end(rt_);  // the statement ends with this record
+}
+
 inline IoStatus FormattedRead::finish() {
+  run([&] { end_transfer(); });
+  end_parts();
+  return status();
+}
+
+inline IoStatus FormattedRead::finish_with(const Item& last) {
   run([&] {
-    // The final pass, then the rest of the line is skipped: the statement ends with it.
-    cursor_.next_edit_descriptor(false);
-    pass_record_end(rt_);
+    if (const ErrorNumber error = format_detail::read_items(rt_, cursor_, last);
+        error != NO_FAILURE) [[unlikely]]
+      return error;
+    end_transfer();
+    return NO_FAILURE;
   });
   end_parts();
   return status();

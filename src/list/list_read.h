@@ -45,6 +45,18 @@ class ListRead : public TransferStatement {
     end_parts();
     return status();
   }
+  // item(last) and then finish(), in one part.
+  IoStatus finish_with(const Item& last) {
+    run([&] {
+      if (const ErrorNumber failure = read_list_directed(rt_, state_, last); failure != NO_FAILURE)
+          [[unlikely]]
+        return failure;
+      end_list_read(rt_, state_);
+      return NO_FAILURE;
+    });
+    end_parts();
+    return status();
+  }
 
  private:
   ListScanState state_;
