@@ -93,7 +93,9 @@ inline void FormattedRead::begin(UnitRef unit) {
     else
       select_unit(rt_, unit.number, false, false);
     begin_read(rt_, record_);
-    cursor_.use_unit_modes(rt_.unit().has(FlagBlankZero), false);
+    // The cursor starts in the null blank mode, and a READ never writes to a terminal.
+    if (rt_.unit().has(FlagBlankZero)) [[unlikely]]
+      cursor_.use_unit_modes(true, false);
   });
 }
 

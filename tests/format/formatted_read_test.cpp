@@ -500,5 +500,42 @@ TEST_F(FormattedReadTest, ItemsAfterAFailedPartTransferNothing) {
   EXPECT_EQ(b, 0.0f);
 }
 
+// A READ starts in the blank mode the unit was opened with; BN and BZ change it for the rest
+// of the statement only.
+TEST_F(FormattedReadTest, AReadStartsInTheBlankModeOfItsUnit) {
+  struct Case {
+    std::string_view blank;
+    std::string_view format;
+    std::int32_t first;
+    std::int32_t second;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"NULL", "(2I4)", 15, 15},
+      {"ZERO", "(2I4)", 105, 105},
+      {"ZERO", "(BN,2I4)", 15, 15},
+      {"NULL", "(BZ,2I4)", 105, 105},
+      {"ZERO", "(I4,BN,I4)", 105, 15},
+  };
+  // clang-format on
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.format << " on a unit opened BLANK=" << c.blank);
+    const std::string path = dir_ + "/BLANKS.TXT";
+    std::ofstream(path, std::ios::binary) << " 1 5 1 5\r\n";
+    ASSERT_EQ(open_statement(rt_, DATA, {true, false}, path,
+                             {OpenSpecifier::status("OLD"),
+                              OpenSpecifier::keyword(Specifier::Blank, c.blank)}),
+              0);
+    std::int32_t first = -1;
+    std::int32_t second = -1;
+    FormattedRead statement(rt_, UnitRef::of(DATA), translate_format(c.format), STATUS_AND_END);
+    EXPECT_EQ(statement.item(Item::of(first)).finish_with(Item::of(second)), 0);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+    close_unit(rt_, DATA, Disposition::Keep);
+  }
+}
+
 }  // namespace
 }  // namespace temphist
