@@ -61,7 +61,7 @@ class Statement {
   // unwinding.
   template <class Part>
   void run(Part&& part) {
-    if (ended_) return;
+    if (ended_ != 0) return;
     ErrorNumber given = NO_FAILURE;
     try {
       if constexpr (std::is_void_v<std::invoke_result_t<Part&>>)
@@ -80,19 +80,20 @@ class Statement {
   }
 
   // The statement's last part has run: a later part, a second end included, does nothing.
-  void end_parts() { ended_ = true; }
+  void end_parts() { ended_ = 1; }
 
   Runtime& rt_;
 
  private:
   void end_with(const RunTimeError& error) {
     status_ = rt_.fail(error);
-    ended_ = true;
+    ended_ = 1;
   }
 
   IoStatus status_ = STATUS_OK;
-  // A part failed, or the last part has run.
-  bool ended_ = false;
+  // A part failed, or the last part has run. As wide as the status, so that the two start
+  // together in one store.
+  std::uint16_t ended_ = 0;
 };
 
 }  // namespace temphist
