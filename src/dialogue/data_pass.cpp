@@ -45,12 +45,12 @@ inline bool pass_over_line(Runtime& rt) {
 }
 
 inline void count_value(Runtime& rt, RunState& s) {
-  s.class_index = classify_value(rt, s.search, s.value, s.range);
+  const std::int32_t class_index = classify_value(rt, s.search, s.value, s.range);
   if (++s.progress_count > 10) {
     s.progress_count = 1;
     write_prompt(rt, texts::PROGRESS_MARK);
   }
-  ++s.counts[s.class_index];
+  ++s.counts[class_index];
 }
 
 }  // namespace
