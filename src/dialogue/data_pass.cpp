@@ -21,9 +21,10 @@ struct LineRead {
 
 // Free format: the items ahead of the wanted column go to the skipped item, then the value,
 // all in one statement that may run over several lines.
-[[gnu::always_inline]] inline LineRead read_free_format(Runtime& rt, RunState& s) {
+[[gnu::always_inline]] inline LineRead read_free_format(Runtime& rt, RunState& s,
+                                                        std::int32_t skipped_items) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
-  read.item(Item::of(s.skipped_item), s.column_number - 1);
+  read.item(Item::of(s.skipped_item), skipped_items);
   const IoStatus status = read.finish_with(Item::of(s.value));
   return {status, read.started_at()};
 }
@@ -70,9 +71,11 @@ void count_lines(Runtime& rt, RunState& s) {
   // No statement of the pass connects or closes a unit, so the data unit stays the same object.
   const IoUnit* data = connected_unit(rt, DATA_UNIT);
   auto position = [data] { return data == nullptr ? std::int64_t{-1} : data->logical_position(); };
+  const std::int32_t skipped_items = s.column_number - 1;
   for (;;) {
     ++s.line_count;
-    const auto [status, start] = FREE_FORMAT ? read_free_format(rt, s) : read_typed_format(rt, s);
+    const auto [status, start] =
+        FREE_FORMAT ? read_free_format(rt, s, skipped_items) : read_typed_format(rt, s);
     if (status < 0) return;
     if (status > 0) {
       // When the line had to be passed over and the file ends there, this READ was the final
