@@ -297,6 +297,7 @@ static_assert(1e15 <= REAL4_LIMIT);
 struct HeldValue {
   MantissaText text;
   const char* end;
+  char separator;  // the character at `end`
   Role role;
 
   // At least one digit or the point, and at most SHORT_MANTISSA_LIMIT of them together: a value
@@ -310,6 +311,8 @@ struct HeldValue {
   bool ends_at_separator() const { return goes_on() || role == Role::Slash; }
   // The value's magnitude, below 10^15, for a short value.
   double short_value() const { return exact_value(short_mantissa(text, end, 0)); }
+  // The separator noted for a value that ends at one.
+  char noted_separator() const { return role == Role::Blank ? BLANK : separator; }
 };
 
 // Scans the value at p, after the blanks before it, as far as its mantissa goes; returns where
@@ -317,7 +320,8 @@ struct HeldValue {
 inline const char* scan_held_value(const char* p, HeldValue& v) {
   while (role_of(*p) == Role::Blank) ++p;
   v.end = scan_mantissa_text(p, BeforeSentinel{}, v.text);
-  v.role = role_of(*v.end);
+  v.separator = *v.end;
+  v.role = role_of(v.separator);
   return p;
 }
 
@@ -366,7 +370,7 @@ bool take_short_reals(Runtime& rt, ListScanState& s, ElementCursor& cursor) {
     if (v.ends_at_separator()) {
       // The last element, or a slash.
       take_held_bytes(u, v.end + 1);
-      s.last_separator = separator_after(*v.end);
+      s.last_separator = v.noted_separator();
       store_real_in_range(cursor.element, Type, v.short_value());
       cursor.next();
       return false;
@@ -500,10 +504,9 @@ ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, const Item& it
   if (times < 1) return NO_FAILURE;
   if (state.repeat_left != 0 || state.last_separator == '/') [[unlikely]]
     return read_elements(rt, state, item, times);
-  IoUnit& u = rt.unit();
-  const char* p = held_bytes(u).next;
+  const char* p = held_bytes(rt.unit()).next;
   HeldValue v;
-  for (std::int32_t left = times; left > 1; --left) {
+  for (std::int32_t left = times - 1; left != 0; --left) {
     scan_held_value(p, v);
     if (!v.is_short() || !v.goes_on()) [[unlikely]]
       return read_elements(rt, state, item, times);
@@ -514,14 +517,14 @@ ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, const Item& it
     return read_elements(rt, state, item, times);
   state.record_ended = false;
   if (v.ends_at_separator()) [[likely]] {
-    take_held_bytes(u, v.end + 1);
-    state.last_separator = separator_after(*v.end);
+    take_held_bytes(rt.unit(), v.end + 1);
+    state.last_separator = v.noted_separator();
     store_real_in_range(item.address, Type, v.short_value());
     return NO_FAILURE;
   }
   // A record end in the buffer, not the sentinel; taking it may fail, after which a variable
   // handed over more than once must hold the value before.
-  if (v.role == Role::RecordEnd && v.end != held_end(u) && times == 1)
+  if (v.role == Role::RecordEnd && v.end != held_end(rt.unit()) && times == 1)
     return take_record_end_after<Type>(rt, state, static_cast<char*>(item.address), v.end,
                                        v.short_value());
   return read_elements(rt, state, item, times);
