@@ -484,6 +484,13 @@ ErrorNumber read_elements(Runtime& rt, ListScanState& state, const Item& item, s
   return NO_FAILURE;
 }
 
+// The general path for a REAL variable: its item, made here so that the usual call needs none.
+template <ItemType Type>
+[[gnu::noinline]] ErrorNumber read_variable_elements(Runtime& rt, ListScanState& state,
+                                                     void* variable, std::int32_t times) {
+  return read_elements(rt, state, Item::array(variable, Type, 1), times);
+}
+
 }  // namespace
 
 ErrorNumber read_list_items(Runtime& rt, ListScanState& state, const Item& item,
@@ -499,40 +506,40 @@ ErrorNumber read_list_items(Runtime& rt, ListScanState& state, const Item& item,
 // the values from where the call began: nothing of the unit, the state or the variable has
 // changed before that is known.
 template <ItemType Type>
-ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, const Item& item,
+ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, void* variable,
                                std::int32_t times) {
   if (times < 1) return NO_FAILURE;
   if (state.repeat_left != 0 || state.last_separator == '/') [[unlikely]]
-    return read_elements(rt, state, item, times);
+    return read_variable_elements<Type>(rt, state, variable, times);
   const char* p = held_bytes(rt.unit()).next;
   HeldValue v;
   for (std::int32_t left = times - 1; left != 0; --left) {
     scan_held_value(p, v);
     if (!v.is_short() || !v.goes_on()) [[unlikely]]
-      return read_elements(rt, state, item, times);
+      return read_variable_elements<Type>(rt, state, variable, times);
     p = v.end + 1;
   }
   scan_held_value(p, v);
   if (!v.is_short()) [[unlikely]]
-    return read_elements(rt, state, item, times);
+    return read_variable_elements<Type>(rt, state, variable, times);
   state.record_ended = false;
   if (v.ends_at_separator()) [[likely]] {
     take_held_bytes(rt.unit(), v.end + 1);
     state.last_separator = v.noted_separator();
-    store_real_in_range(item.address, Type, v.short_value());
+    store_real_in_range(variable, Type, v.short_value());
     return NO_FAILURE;
   }
   // A record end in the buffer, not the sentinel; taking it may fail, after which a variable
   // handed over more than once must hold the value before.
   if (v.role == Role::RecordEnd && v.end != held_end(rt.unit()) && times == 1)
-    return take_record_end_after<Type>(rt, state, static_cast<char*>(item.address), v.end,
+    return take_record_end_after<Type>(rt, state, static_cast<char*>(variable), v.end,
                                        v.short_value());
-  return read_elements(rt, state, item, times);
+  return read_variable_elements<Type>(rt, state, variable, times);
 }
 
-template ErrorNumber read_real_variable<ItemType::Real4>(Runtime&, ListScanState&, const Item&,
+template ErrorNumber read_real_variable<ItemType::Real4>(Runtime&, ListScanState&, void*,
                                                          std::int32_t);
-template ErrorNumber read_real_variable<ItemType::Real8>(Runtime&, ListScanState&, const Item&,
+template ErrorNumber read_real_variable<ItemType::Real8>(Runtime&, ListScanState&, void*,
                                                          std::int32_t);
 
 }  // namespace temphist
