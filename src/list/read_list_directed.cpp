@@ -233,18 +233,20 @@ void assign_character(const ListScanState& s, char* element, std::size_t length)
 }
 
 // What a character does to a plain value. The scan of a value stops at every character that
-// is not Ordinary, the sentinel after the held bytes included.
+// is not Ordinary, the sentinel after the held bytes included. The separators that let the run
+// of short values go on come first, then those that end a value with them.
 enum class Role : std::uint8_t {
-  Ordinary,   // part of the value
   Blank,      // a blank or a tab: a separator
   Comma,      // a separator
   Slash,      // a separator that ends the READ
   RecordEnd,  // CR or LF
   Other,      // a parenthesis, an apostrophe or an asterisk: the value is not plain
+  Ordinary,   // part of the value
 };
 
 constexpr std::array<Role, 256> ROLES = [] {
   std::array<Role, 256> roles{};
+  roles.fill(Role::Ordinary);
   roles[' '] = roles['\t'] = Role::Blank;
   roles[','] = Role::Comma;
   roles['/'] = Role::Slash;
@@ -306,9 +308,9 @@ struct HeldValue {
     return static_cast<std::size_t>(end - text.first) - 1 < SHORT_MANTISSA_LIMIT;
   }
   // Ended by a blank, a tab or a comma: the next value follows in the same record.
-  bool goes_on() const { return role == Role::Blank || role == Role::Comma; }
+  bool goes_on() const { return role <= Role::Comma; }
   // Ended by one of those or by a slash: the value's separator is taken with it.
-  bool ends_at_separator() const { return goes_on() || role == Role::Slash; }
+  bool ends_at_separator() const { return role <= Role::Slash; }
   // The value's magnitude, below 10^15, for a short value.
   double short_value() const { return exact_value(short_mantissa(text, end, 0)); }
   // The separator noted for a value that ends at one.
@@ -512,28 +514,29 @@ ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, void* variable
   if (state.repeat_left != 0 || state.last_separator == '/') [[unlikely]]
     return read_variable_elements<Type>(rt, state, variable, times);
   const char* p = held_bytes(rt.unit()).next;
-  HeldValue v;
   for (std::int32_t left = times - 1; left != 0; --left) {
-    scan_held_value(p, v);
-    if (!v.is_short() || !v.goes_on()) [[unlikely]]
+    HeldValue replaced;
+    scan_held_value(p, replaced);
+    if (!replaced.is_short() || !replaced.goes_on()) [[unlikely]]
       return read_variable_elements<Type>(rt, state, variable, times);
-    p = v.end + 1;
+    p = replaced.end + 1;
   }
+  HeldValue v;
   scan_held_value(p, v);
   if (!v.is_short()) [[unlikely]]
     return read_variable_elements<Type>(rt, state, variable, times);
+  const double value = v.short_value();
   state.record_ended = false;
   if (v.ends_at_separator()) [[likely]] {
     take_held_bytes(rt.unit(), v.end + 1);
     state.last_separator = v.noted_separator();
-    store_real_in_range(variable, Type, v.short_value());
+    store_real_in_range(variable, Type, value);
     return NO_FAILURE;
   }
   // A record end in the buffer, not the sentinel; taking it may fail, after which a variable
   // handed over more than once must hold the value before.
   if (v.role == Role::RecordEnd && v.end != held_end(rt.unit()) && times == 1)
-    return take_record_end_after<Type>(rt, state, static_cast<char*>(variable), v.end,
-                                       v.short_value());
+    return take_record_end_after<Type>(rt, state, static_cast<char*>(variable), v.end, value);
   return read_variable_elements<Type>(rt, state, variable, times);
 }
 
