@@ -259,9 +259,15 @@ inline Role role_of(char c) {
   return ROLES[static_cast<unsigned char>(c)];
 }
 
-// The separator noted for a value ended by c, a blank, a tab, a comma or a slash.
+// The separator noted for a value ended by c, of that role: a blank for a blank or a tab, else
+// c itself (a comma or a slash).
+inline char noted_separator(Role role, char c) {
+  return role == Role::Blank ? BLANK : c;
+}
+
+// The same for a value ended by c, a blank, a tab, a comma or a slash.
 inline char separator_after(char c) {
-  return role_of(c) == Role::Blank ? BLANK : c;
+  return noted_separator(role_of(c), c);
 }
 
 // The elements still to take a value: the one now due and how many are left, the elements of
@@ -314,7 +320,7 @@ struct HeldValue {
   // The value's magnitude, below 10^15, for a short value.
   double short_value() const { return exact_value(short_mantissa(text, end, 0)); }
   // The separator noted for a value that ends at one.
-  char noted_separator() const { return role == Role::Blank ? BLANK : separator; }
+  char noted_separator() const { return temphist::noted_separator(role, separator); }
 };
 
 // Scans the value at p, after the blanks before it, as far as its mantissa goes; returns where
@@ -377,7 +383,8 @@ bool take_short_reals(Runtime& rt, ListScanState& s, ElementCursor& cursor) {
       cursor.next();
       return false;
     }
-    // The sentinel: the value may go on in the next block.
+    // Not plain, or ended by the sentinel (the value may go on in the next block): left to the
+    // general path.
     if (v.role != Role::RecordEnd || v.end == held_end(u)) break;
     char* const element = cursor.element;
     cursor.next();
@@ -526,8 +533,8 @@ ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, void* variable
   if (!v.is_short()) [[unlikely]]
     return read_variable_elements<Type>(rt, state, variable, times);
   const double value = v.short_value();
-  state.record_ended = false;
   if (v.ends_at_separator()) [[likely]] {
+    state.record_ended = false;
     take_held_bytes(rt.unit(), v.end + 1);
     state.last_separator = v.noted_separator();
     store_real_in_range(variable, Type, value);
