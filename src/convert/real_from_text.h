@@ -65,18 +65,27 @@ struct MantissaText {
 // included).
 template <class End>
 inline const char* scan_mantissa_text(const char* p, End end, MantissaText& t) {
+  // A digit's value; 10 or more for any other character.
+  const auto digit_of = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)} - '0'; };
   t.negative = false;
-  if (p != end && (*p == '+' || *p == '-')) [[unlikely]] {
-    t.negative = *p == '-';
-    ++p;
-  }
   t.first = p;
   t.point = nullptr;
   std::uint64_t digits = 0;
+  // The first character: a digit, the usual case, is taken here; a sign is looked for only
+  // when it is not one.
+  if (p != end) {
+    if (const std::uint64_t digit = digit_of(*p); digit < 10) [[likely]] {
+      digits = digit;
+      ++p;
+    } else if (*p == '+' || *p == '-') {
+      t.negative = *p == '-';
+      t.first = ++p;
+    }
+  }
   // The digits before the point, then those after it.
   const auto take_digits = [&] {
     for (; p != end; ++p) {
-      const std::uint64_t digit = std::uint64_t{static_cast<unsigned char>(*p)} - '0';
+      const std::uint64_t digit = digit_of(*p);
       if (digit >= 10) break;
       digits = digits * 10 + digit;
     }
