@@ -82,16 +82,17 @@ inline const char* scan_mantissa_text(const char* p, End end, MantissaText& t) {
       t.first = ++p;
     }
   }
-  // The digits before the point, then those after it.
+  // The digits before the point, then those after it; true when a character other than a
+  // digit ends them.
   const auto take_digits = [&] {
     for (; p != end; ++p) {
       const std::uint64_t digit = digit_of(*p);
-      if (digit >= 10) break;
+      if (digit >= 10) return true;
       digits = digits * 10 + digit;
     }
+    return false;
   };
-  take_digits();
-  if (p != end && *p == '.') {
+  if (take_digits() && *p == '.') {
     t.point = p++;
     take_digits();
   }
