@@ -71,15 +71,18 @@ inline const char* scan_mantissa_text(const char* p, End end, MantissaText& t) {
   t.first = p;
   t.point = nullptr;
   std::uint64_t digits = 0;
-  // The first character: a digit, the usual case, is taken here; a sign is looked for only
-  // when it is not one.
+  // A digit first is the usual case, so a sign is looked for only when the first character is
+  // not one. The first digit, after the sign when there is one, is taken here.
   if (p != end) {
-    if (const std::uint64_t digit = digit_of(*p); digit < 10) [[likely]] {
-      digits = digit;
-      ++p;
-    } else if (*p == '+' || *p == '-') {
+    std::uint64_t digit = digit_of(*p);
+    if (digit >= 10 && (*p == '+' || *p == '-')) [[unlikely]] {
       t.negative = *p == '-';
       t.first = ++p;
+      digit = p != end ? digit_of(*p) : 10;
+    }
+    if (digit < 10) [[likely]] {
+      digits = digit;
+      ++p;
     }
   }
   // The digits before the point, then those after it; true when a character other than a
