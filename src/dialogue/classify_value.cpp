@@ -31,8 +31,10 @@ void build_edges(ClassSearch::Edges& edges, const HistogramRange& range) {
     upper = static_cast<double>(edge) + static_cast<double>(class_width);
     if (!(static_cast<double>(edge) < upper)) contiguous = false;
   }
-  // The 32-bit reals below the upper edge are those below it rounded up.
-  float last = static_cast<float>(upper);
+  // The 32-bit reals below the upper edge are those below it rounded up. An edge beyond the
+  // range of 32-bit reals is first taken to its end; rounded up, that has the same reals below.
+  constexpr double largest = std::numeric_limits<float>::max();
+  auto last = static_cast<float>(std::clamp(upper, -largest, largest));
   if (static_cast<double>(last) < upper)
     last = std::nextafter(last, std::numeric_limits<float>::infinity());
   edges.lower[class_count + 1] = last;
