@@ -265,7 +265,7 @@ namespace format_detail {
 
 ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
                       std::size_t length) {
-  const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
+  const EditDescriptor& descriptor = cursor.next_data_descriptor();
   // Without a pending skip a pending move is left to the tab-aware readers.
   if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
 
