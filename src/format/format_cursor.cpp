@@ -124,12 +124,11 @@ const EditDescriptor& FormatCursor::walk_from(std::size_t at) {
 
 template <bool ITEMS_REMAIN>
 const EditDescriptor& FormatCursor::walk() {
-  return walk_here<ITEMS_REMAIN>();
+  if (const EditDescriptor* descriptor = walk_usual<ITEMS_REMAIN>()) return *descriptor;
+  return walk_from<ITEMS_REMAIN>(position_);
 }
 
 template const EditDescriptor& FormatCursor::walk<true>();
 template const EditDescriptor& FormatCursor::walk<false>();
-template const EditDescriptor& FormatCursor::walk_from<true>(std::size_t);
-template const EditDescriptor& FormatCursor::walk_from<false>(std::size_t);
 
 }  // namespace temphist

@@ -56,9 +56,13 @@ class FormatCursor {
     blank_zero_ = blank_zero;
     terminal_write_ = terminal_write;
   }
-  // next_edit_descriptor(true) built into the caller, for the item loop of a READ, which asks
-  // for a descriptor for every element.
-  [[gnu::always_inline]] const EditDescriptor& next_data_descriptor() { return walk_here<true>(); }
+  // The descriptor next_edit_descriptor(true) gives, when the walk to it meets only the usual
+  // elements (TR and X, the data descriptors, as walk_usual tells them); else null, with the
+  // cursor on the first other element, where next_edit_descriptor(true) goes on. Built into the
+  // caller, for the item loop of a READ, which asks for a descriptor for every element.
+  [[gnu::always_inline]] const EditDescriptor* usual_data_descriptor() {
+    return walk_usual<true>();
+  }
 
   bool blank_zero() const { return blank_zero_; }
   // The final pass met a dollar on a WRITE to a terminal unit.
@@ -76,9 +80,10 @@ class FormatCursor {
   // The walk over the elements for next_edit_descriptor, built once for each pass.
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk();
-  // The same walk, built into its caller.
+  // The part of the walk built into its caller: the descriptor at the end of a walk over the
+  // usual elements, else null with the cursor on the first other element.
   template <bool ITEMS_REMAIN>
-  const EditDescriptor& walk_here();
+  const EditDescriptor* walk_usual();
   // The full walk, from the element at `at`.
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk_from(std::size_t at);
@@ -336,12 +341,12 @@ template <bool ITEMS_REMAIN>
 }
 
 template <bool ITEMS_REMAIN>
-[[gnu::always_inline]] inline const EditDescriptor& FormatCursor::walk_here() {
+[[gnu::always_inline]] inline const EditDescriptor* FormatCursor::walk_usual() {
   // A repeated data descriptor serves the next item; in the final pass it is the next data
   // descriptor, so format control ends at once.
   if (repeat_left_ > 0 && --repeat_left_ > 0) {
     if (!ITEMS_REMAIN) discard_pending();
-    return descriptor_;
+    return &descriptor_;
   }
   // The usual elements make no call, so this loop keeps everything in scratch registers; at
   // the first other element the full walk takes over from where that element starts.
@@ -351,8 +356,11 @@ template <bool ITEMS_REMAIN>
   Element element;
   for (;;) {
     const Step step = usual_element<ITEMS_REMAIN>(bytes, size, at, element);
-    if (step == Step::Stop) return descriptor_;
-    if (step == Step::Other) return walk_from<ITEMS_REMAIN>(element.start);
+    if (step == Step::Stop) return &descriptor_;
+    if (step == Step::Other) {
+      position_ = element.start;
+      return nullptr;
+    }
   }
 }
 

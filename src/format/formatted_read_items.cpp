@@ -158,17 +158,41 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
 constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
 static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
 
-// The usual real field, ahead of the field reader: outside tab mode, whole in the buffer and at
-// most PLAIN_FIELD_WIDTH wide, blanks and then a plain mantissa (sign, digits, one point) that
-// runs to the field's end or to a line end. Leading blanks and zeros add nothing whatever the
-// blank mode, so the mantissa is scanned where it stands, and the field is taken as the field
-// reader would take it. False, with nothing taken, for every other field.
-[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, std::int32_t w,
-                                                         std::int32_t d, DecimalNumber& n) {
-  IoUnit& u = rt.unit();
+// The usual real field, ahead of the field reader: outside tab mode, at most
+// PLAIN_FIELD_WIDTH wide and whole in the buffer, at `start`. Null for any other field.
+inline const char* plain_field_start(Runtime& rt, std::int32_t w) {
+  const IoUnit& u = rt.unit();
+  if (record_of(rt).tab_mode || w > PLAIN_FIELD_WIDTH || w > u.last_index + 1 - u.next_index)
+    return nullptr;
+  return u.buffer + u.next_index;
+}
+
+// The same after the pending skip, which is carried out here when the buffer holds it with no
+// line end in it and the field after it: outside tab mode and without a pending move, the skip
+// then passes over all its characters. Null, with nothing carried out, in every other case.
+[[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt, std::int32_t w) {
   RecordState& record = record_of(rt);
-  if (record.tab_mode || w > PLAIN_FIELD_WIDTH || w > u.last_index + 1 - u.next_index) return false;
-  const char* const start = u.buffer + u.next_index;
+  IoUnit& u = rt.unit();
+  const std::uint32_t skip = record.pending_blanks;
+  if (record.tab_mode || record.pending_move != 0 || w > PLAIN_FIELD_WIDTH ||
+      static_cast<std::int64_t>(skip) + w > u.last_index + 1 - u.next_index)
+    return nullptr;
+  const char* const at = u.buffer + u.next_index;
+  if (line_end_in(at, skip) != skip) return nullptr;
+  record.pending_blanks = 0;
+  u.next_index += static_cast<std::int32_t>(skip);
+  record.chars_in_record += skip;
+  return at + skip;
+}
+
+// A plain field at `start`, which lies whole in the buffer: blanks and then a plain mantissa
+// (sign, digits, one point) that runs to the field's end or to a line end. Leading blanks and
+// zeros add nothing whatever the blank mode, so the mantissa is scanned where it stands, and the
+// field is taken as the field reader would take it. False, with nothing taken, for every other
+// field.
+[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, const char* start,
+                                                         std::int32_t w, std::int32_t d,
+                                                         DecimalNumber& n) {
   const char* const end = start + w;
   const char* p = start;
   while (p != end && *p == ' ') ++p;
@@ -177,8 +201,8 @@ static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
   n = short_mantissa(text, p, d);
   if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
   const auto taken = static_cast<std::int32_t>(p - start);
-  u.next_index += taken;
-  record.chars_in_record += static_cast<std::uint32_t>(taken);
+  rt.unit().next_index += taken;
+  record_of(rt).chars_in_record += static_cast<std::uint32_t>(taken);
   return true;
 }
 
@@ -207,14 +231,15 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
                                               descriptor.d, descriptor.scale));
 }
 
-// The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
-// the descriptor be one of them. A plain field goes straight from the buffer to the same
-// conversion as the text the field reader gathers. A value that cannot be stored is given
-// back: a data file with bad values meets it often.
-[[gnu::always_inline]] inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
-                                                    const EditDescriptor& descriptor, char* item,
-                                                    ItemType part_type) {
-  if (DecimalNumber n; take_plain_real_field(rt, descriptor.w, descriptor.d, n)) [[likely]] {
+// The real editors D, E, F and G, on a field that lies whole in the buffer at `start`. The
+// field is taken whatever the descriptor; only then must the descriptor be one of them. A plain
+// field goes straight from the buffer to the same conversion as the text the field reader
+// gathers. A value that cannot be stored is given back: a data file with bad values meets it
+// often.
+[[gnu::always_inline]] inline ErrorNumber read_real_at(Runtime& rt, const FormatCursor& cursor,
+                                                       const EditDescriptor& descriptor, char* item,
+                                                       ItemType part_type, const char* start) {
+  if (DecimalNumber n; take_plain_real_field(rt, start, descriptor.w, descriptor.d, n)) [[likely]] {
     check_real_descriptor(descriptor);
     n.shift -= descriptor.scale;
     const RealResult value = real_from_decimal(n);
@@ -222,6 +247,14 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
     return part_type == ItemType::Real4 ? store_real_or_failure(item, ItemType::Real4, value)
                                         : store_real_or_failure(item, part_type, value);
   }
+  return read_real_field(rt, cursor, descriptor, item, part_type);
+}
+
+// The real editors on any field.
+inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
+                             const EditDescriptor& descriptor, char* item, ItemType part_type) {
+  if (const char* start = plain_field_start(rt, descriptor.w))
+    return read_real_at(rt, cursor, descriptor, item, part_type, start);
   return read_real_field(rt, cursor, descriptor, item, part_type);
 }
 
@@ -259,21 +292,40 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   __builtin_unreachable();
 }
 
+// One element under its descriptor: the pending skip, then the editor.
+[[gnu::noinline]] ErrorNumber read_element(Runtime& rt, const FormatCursor& cursor,
+                                           const EditDescriptor& descriptor, char* item,
+                                           ItemType type, std::size_t length) {
+  // Without a pending skip a pending move is left to the tab-aware readers.
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code))
+    return read_real(rt, cursor, descriptor, item, type);
+  return read_by_descriptor(rt, cursor, descriptor, item, type, length);
+}
+
+// One element after the full walk to its descriptor.
+[[gnu::noinline]] ErrorNumber read_element_in_full(Runtime& rt, FormatCursor& cursor, char* item,
+                                                   ItemType type, std::size_t length) {
+  return read_element(rt, cursor, cursor.next_edit_descriptor(true), item, type, length);
+}
+
 }  // namespace
 
 namespace format_detail {
 
 ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
                       std::size_t length) {
-  const EditDescriptor& descriptor = cursor.next_data_descriptor();
-  // Without a pending skip a pending move is left to the tab-aware readers.
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-
-  const ItemCategory category = category_of(type);
-  // The usual pair, a real item under a real descriptor, goes straight to its editor.
-  if (category == ItemCategory::Real && is_real_descriptor(descriptor.code)) [[likely]]
-    return read_real(rt, cursor, descriptor, item, type);
-  return read_by_descriptor(rt, cursor, descriptor, item, type, length);
+  const EditDescriptor* const descriptor = cursor.usual_data_descriptor();
+  if (descriptor == nullptr) [[unlikely]]
+    return read_element_in_full(rt, cursor, item, type, length);
+  // The usual pair, a real item under a real descriptor, with its field and the skip before it
+  // in the buffer, goes straight to its editor; every other path leaves this function by a jump,
+  // so that the usual one needs no frame.
+  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor->code)) [[likely]] {
+    if (const char* start = plain_field_after_skip(rt, descriptor->w)) [[likely]]
+      return read_real_at(rt, cursor, *descriptor, item, type, start);
+  }
+  return read_element(rt, cursor, *descriptor, item, type, length);
 }
 
 }  // namespace format_detail
