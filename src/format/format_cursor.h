@@ -65,6 +65,8 @@ class FormatCursor {
   }
 
   bool blank_zero() const { return blank_zero_; }
+  // The record state the pending move and skip are kept in.
+  RecordState& record() const { return record_; }
   // The final pass met a dollar on a WRITE to a terminal unit.
   bool open_line() const { return open_line_; }
   const EditDescriptor& descriptor() const { return descriptor_; }

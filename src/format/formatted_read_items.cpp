@@ -10,6 +10,7 @@
 #include "format/edit_errors.h"
 #include "format/formatted_read.h"
 #include "format/numeric_field.h"
+#include "records/held_bytes.h"
 #include "records/record_io.h"
 #include "records/value_store.h"
 
@@ -157,6 +158,8 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
 // all of them significant.
 constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
 static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
+// What the exact kernel takes is below 2^53 times 10^22.
+static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REAL4_LIMIT);
 
 // The usual real field, ahead of the field reader: outside tab mode, at most
 // PLAIN_FIELD_WIDTH wide and whole in the buffer, at `start`. Null for any other field.
@@ -167,32 +170,30 @@ inline const char* plain_field_start(Runtime& rt, std::int32_t w) {
   return u.buffer + u.next_index;
 }
 
-// The same after the pending skip, which is carried out here when the buffer holds it with no
-// line end in it and the field after it: outside tab mode and without a pending move, the skip
-// then passes over all its characters. Null, with nothing carried out, in every other case.
-[[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt, std::int32_t w) {
-  RecordState& record = record_of(rt);
-  IoUnit& u = rt.unit();
+// The same after the pending skip, when the buffer holds the skip with no line end in it and
+// the field after it: outside tab mode and without a pending move, the skip then passes over
+// all its characters, and it is taken with the field. Null in every other case.
+[[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt,
+                                                                 const RecordState& record,
+                                                                 std::int32_t w) {
+  const IoUnit& u = rt.unit();
   const std::uint32_t skip = record.pending_blanks;
   if (record.tab_mode || record.pending_move != 0 || w > PLAIN_FIELD_WIDTH ||
       static_cast<std::int64_t>(skip) + w > u.last_index + 1 - u.next_index)
     return nullptr;
   const char* const at = u.buffer + u.next_index;
   if (line_end_in(at, skip) != skip) return nullptr;
-  record.pending_blanks = 0;
-  u.next_index += static_cast<std::int32_t>(skip);
-  record.chars_in_record += skip;
   return at + skip;
 }
 
 // A plain field at `start`, which lies whole in the buffer: blanks and then a plain mantissa
 // (sign, digits, one point) that runs to the field's end or to a line end. Leading blanks and
 // zeros add nothing whatever the blank mode, so the mantissa is scanned where it stands, and the
-// field is taken as the field reader would take it. False, with nothing taken, for every other
-// field.
-[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, const char* start,
-                                                         std::int32_t w, std::int32_t d,
-                                                         DecimalNumber& n) {
+// field is taken as the field reader would take it, together with the pending skip before it
+// (all of it, as plain_field_after_skip found). False, with nothing taken, for every other field.
+[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, RecordState& record,
+                                                         const char* start, std::int32_t w,
+                                                         std::int32_t d, DecimalNumber& n) {
   const char* const end = start + w;
   const char* p = start;
   while (p != end && *p == ' ') ++p;
@@ -200,9 +201,10 @@ inline const char* plain_field_start(Runtime& rt, std::int32_t w) {
   p = scan_mantissa_text(p, end, text);
   n = short_mantissa(text, p, d);
   if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
-  const auto taken = static_cast<std::int32_t>(p - start);
-  rt.unit().next_index += taken;
-  record_of(rt).chars_in_record += static_cast<std::uint32_t>(taken);
+  IoUnit& u = rt.unit();
+  record.chars_in_record += static_cast<std::uint32_t>(p - (u.buffer + u.next_index));
+  record.pending_blanks = 0;
+  take_held_bytes(u, p);
   return true;
 }
 
@@ -239,14 +241,19 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
 [[gnu::always_inline]] inline ErrorNumber read_real_at(Runtime& rt, const FormatCursor& cursor,
                                                        const EditDescriptor& descriptor, char* item,
                                                        ItemType part_type, const char* start) {
-  if (DecimalNumber n; take_plain_real_field(rt, start, descriptor.w, descriptor.d, n)) [[likely]] {
+  if (DecimalNumber n;
+      take_plain_real_field(rt, cursor.record(), start, descriptor.w, descriptor.d, n)) [[likely]] {
     check_real_descriptor(descriptor);
     n.shift -= descriptor.scale;
-    const RealResult value = real_from_decimal(n);
-    // The usual item, a REAL*4, is stored with its type in hand.
-    return part_type == ItemType::Real4 ? store_real_or_failure(item, ItemType::Real4, value)
-                                        : store_real_or_failure(item, part_type, value);
+    // A number the exact kernel takes fits a REAL*4: it is stored without the range check.
+    if (double value; exact_decimal(n, value)) [[likely]] {
+      store_real_in_range(item, part_type, value);
+      return NO_FAILURE;
+    }
+    return store_real_or_failure(item, part_type, real_from_decimal(n));
   }
+  // The field reader takes any other field, after the skip.
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
   return read_real_field(rt, cursor, descriptor, item, part_type);
 }
 
@@ -322,7 +329,7 @@ ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType ty
   // in the buffer, goes straight to its editor; every other path leaves this function by a jump,
   // so that the usual one needs no frame.
   if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor->code)) [[likely]] {
-    if (const char* start = plain_field_after_skip(rt, descriptor->w)) [[likely]]
+    if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor->w)) [[likely]]
       return read_real_at(rt, cursor, *descriptor, item, type, start);
   }
   return read_element(rt, cursor, *descriptor, item, type, length);

@@ -146,6 +146,11 @@ INSTANTIATE_TEST_SUITE_P(Real, FormattedReadEdit, ::testing::Values(
     EditCase{"(E10.3)", "4.0E38", R4, S4, 6104},
     EditCase{"(E10.3)", "1.0E-50", R4, 0, 0},
     EditCase{"(F5.1)", "..5", R4, S4, 6102},
+    // The scale factor moves a plain field's value past what the exact kernel takes, and out
+    // of the REAL*4 range; the largest the kernel takes still fits.
+    EditCase{"(-22P,F5.1)", "99999", R4, 0x6AA56F39, 0},
+    EditCase{"(-35P,F5.1)", "99999", R4, S4, 6104},
+    EditCase{"(-35P,F5.1)", "99999", ItemType::Real8, 0x480782788C4E54B1, 0},
     EditCase{"(F5.1)", "125", ItemType::Real8, 0x4029000000000000, 0},
     EditCase{"(F5.1,'x')", "125", R4, 0x41480000, 6509},      // the final pass meets the text
     EditCase{"(F5.1,Q)", "125", R4, 0x41480000, 6989},
