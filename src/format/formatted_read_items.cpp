@@ -247,7 +247,11 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
     n.shift -= descriptor.scale;
     // A number the exact kernel takes fits a REAL*4: it is stored without the range check.
     if (double value; exact_decimal(n, value)) [[likely]] {
-      store_real_in_range(item, part_type, value);
+      // The usual item, a REAL*4, is stored with its type in hand.
+      if (part_type == ItemType::Real4)
+        store_real_in_range(item, ItemType::Real4, value);
+      else
+        store_real_in_range(item, part_type, value);
       return NO_FAILURE;
     }
     return store_real_or_failure(item, part_type, real_from_decimal(n));
