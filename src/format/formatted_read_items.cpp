@@ -161,29 +161,28 @@ static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
 // What the exact kernel takes is below 2^53 times 10^22.
 static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REAL4_LIMIT);
 
-// The usual real field, ahead of the field reader: outside tab mode, at most
-// PLAIN_FIELD_WIDTH wide and whole in the buffer, at `start`. Null for any other field.
-inline const char* plain_field_start(Runtime& rt, std::int32_t w) {
+// Where the usual real field starts, `offset` characters after the position, ahead of the field
+// reader: outside tab mode, at most PLAIN_FIELD_WIDTH wide and whole in the buffer. Null for any
+// other field.
+[[gnu::always_inline]] inline const char* plain_field_at(Runtime& rt, const RecordState& record,
+                                                         std::int64_t offset, std::int32_t w) {
   const IoUnit& u = rt.unit();
-  if (record_of(rt).tab_mode || w > PLAIN_FIELD_WIDTH || w > u.last_index + 1 - u.next_index)
+  if (record.tab_mode || w > PLAIN_FIELD_WIDTH || offset + w > u.last_index + 1 - u.next_index)
     return nullptr;
-  return u.buffer + u.next_index;
+  return u.buffer + u.next_index + offset;
 }
 
-// The same after the pending skip, when the buffer holds the skip with no line end in it and
-// the field after it: outside tab mode and without a pending move, the skip then passes over
-// all its characters, and it is taken with the field. Null in every other case.
+// The same after the pending skip, when there is no pending move and the skip lies in the
+// buffer with no line end in it: it then passes over all its characters, and it is taken with
+// the field. Null in every other case.
 [[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt,
                                                                  const RecordState& record,
                                                                  std::int32_t w) {
-  const IoUnit& u = rt.unit();
   const std::uint32_t skip = record.pending_blanks;
-  if (record.tab_mode || record.pending_move != 0 || w > PLAIN_FIELD_WIDTH ||
-      static_cast<std::int64_t>(skip) + w > u.last_index + 1 - u.next_index)
+  const char* const start = plain_field_at(rt, record, skip, w);
+  if (start == nullptr || record.pending_move != 0 || line_end_in(start - skip, skip) != skip)
     return nullptr;
-  const char* const at = u.buffer + u.next_index;
-  if (line_end_in(at, skip) != skip) return nullptr;
-  return at + skip;
+  return start;
 }
 
 // A plain field at `start`, which lies whole in the buffer: blanks and then a plain mantissa
@@ -264,7 +263,7 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
 // The real editors on any field.
 inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
                              const EditDescriptor& descriptor, char* item, ItemType part_type) {
-  if (const char* start = plain_field_start(rt, descriptor.w))
+  if (const char* start = plain_field_at(rt, cursor.record(), 0, descriptor.w))
     return read_real_at(rt, cursor, descriptor, item, part_type, start);
   return read_real_field(rt, cursor, descriptor, item, part_type);
 }
@@ -330,8 +329,8 @@ ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType ty
   if (descriptor == nullptr) [[unlikely]]
     return read_element_in_full(rt, cursor, item, type, length);
   // The usual pair, a real item under a real descriptor, with its field and the skip before it
-  // in the buffer, goes straight to its editor; every other path leaves this function by a jump,
-  // so that the usual one needs no frame.
+  // in the buffer, goes straight to its editor; the full walk and every other element are taken
+  // out of line.
   if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor->code)) [[likely]] {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor->w)) [[likely]]
       return read_real_at(rt, cursor, *descriptor, item, type, start);
