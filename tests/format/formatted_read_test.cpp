@@ -551,6 +551,34 @@ TEST_F(FormattedReadTest, AnInternalFileOfOneCharacter) {
   EXPECT_EQ(three, "Q  ");
 }
 
+// An internal file's record is its variable: the skip and the field are taken where they stand
+// only as far as it reaches, and beyond its end the record reads as blanks.
+TEST_F(FormattedReadTest, ASkipAndAFieldInAnInternalFile) {
+  struct Case {
+    std::string variable;
+    float value;
+  };
+  const Case cases[] = {
+      {PAD27 + " 12.5", 12.5f},
+      {PAD27 + " 12.5xyz", 12.5f},
+      {PAD27 + " 12", 1.2f},  // the field runs past the end: " 12  "
+      {PAD27, 0.0f},
+      {std::string(20, '.'), 0.0f},
+      {std::string(26, '.') + "\r 12.5", 0.0f},  // a CR in the variable ends the record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(case_text::quoted(c.variable));
+    std::string variable = c.variable;
+    float value = -1;
+    EXPECT_EQ(FormattedRead(rt_, UnitRef::internal_file(variable.data(), variable.size()),
+                            translate_format("(27X,F5.1)"), STATUS_AND_END)
+                  .item(Item::of(value))
+                  .finish(),
+              0);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 TEST_F(FormattedReadTest, ItemsAfterAFailedPartTransferNothing) {
   open_data("  1.5  2.5\r\n");
   float a = 0;
