@@ -65,24 +65,37 @@ struct MantissaText {
 // included).
 template <class End>
 inline const char* scan_mantissa_text(const char* p, End end, MantissaText& t) {
+  // A digit's value; 10 or more for any other character.
+  const auto digit_of = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)} - '0'; };
   t.negative = false;
-  if (p != end && (*p == '+' || *p == '-')) [[unlikely]] {
-    t.negative = *p == '-';
-    ++p;
-  }
   t.first = p;
   t.point = nullptr;
   std::uint64_t digits = 0;
-  // The digits before the point, then those after it.
+  // A digit first is the usual case, so a sign is looked for only when the first character is
+  // not one. The first digit, after the sign when there is one, is taken here.
+  if (p != end) {
+    std::uint64_t digit = digit_of(*p);
+    if (digit >= 10 && (*p == '+' || *p == '-')) [[unlikely]] {
+      t.negative = *p == '-';
+      t.first = ++p;
+      digit = p != end ? digit_of(*p) : 10;
+    }
+    if (digit < 10) [[likely]] {
+      digits = digit;
+      ++p;
+    }
+  }
+  // The digits before the point, then those after it; true when a character other than a
+  // digit ends them.
   const auto take_digits = [&] {
     for (; p != end; ++p) {
-      const std::uint64_t digit = std::uint64_t{static_cast<unsigned char>(*p)} - '0';
-      if (digit >= 10) break;
+      const std::uint64_t digit = digit_of(*p);
+      if (digit >= 10) return true;
       digits = digits * 10 + digit;
     }
+    return false;
   };
-  take_digits();
-  if (p != end && *p == '.') {
+  if (take_digits() && *p == '.') {
     t.point = p++;
     take_digits();
   }

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "units/runtime.h"
 
@@ -32,27 +33,28 @@ struct ClassSearch {
   float class_count_ready = 0.0f;  // 1.0 once the class count has been set
   float running_edge = 0.0f;       // the working edge of the search, reset at every call
 
-  // The edges the search builds, kept so that each value does not build them again: class k
-  // holds [lower[k], upper[k]). Valid for the layout values they were built from.
+  // The edges the search builds, kept so that each value does not build them again. They serve
+  // only when each class begins exactly where the one before it ends: class k then holds
+  // [lower[k], lower[k + 1]) for k from 1 to the class count.
   struct Edges {
-    bool valid = false;
-    // The bits of the layout's lower edge and class width (layout_key), and its class count.
-    std::uint64_t layout = 0;
-    float class_width = 0.0f;
-    std::int32_t class_count = 0;
-    // Each class begins exactly where the one before it ends (never before the first build).
-    bool contiguous = false;
-    // lower[class_count + 1] is not a number, so that no value is at or above it.
-    std::array<double, COUNT_SLOTS + 2> lower{};
-    std::array<double, COUNT_SLOTS + 1> upper{};
+    // The layout they were built for, the class count included.
+    HistogramRange layout;
+    // The first guess of a class is value * per_class + guess_offset, at least first_guess (0)
+    // and at most last_guess: the class count, or 0 while the edges cannot be used.
+    float per_class = 0.0f;  // the reciprocal of the class width
+    float guess_offset = 0.0f;
+    float first_guess = 0.0f;
+    float last_guess = 0.0f;
+    // lower[0] is not a number, so that no value lies at or above it; lower[class_count + 1] is
+    // the upper edge of the last class (the sum in double precision) rounded up to the next
+    // 32-bit real, which the same values lie below.
+    std::array<float, COUNT_SLOTS + 2> lower{std::numeric_limits<float>::quiet_NaN()};
   } edges;
 };
 
-// The lower edge and class width of a layout as one number: equal keys are equal bits, so
-// edges built for one layout serve every layout with the same key.
-inline std::uint64_t layout_key(const HistogramRange& range) {
-  return std::uint64_t{std::bit_cast<std::uint32_t>(range.lower_edge)} << 32 |
-         std::bit_cast<std::uint32_t>(range.class_width);
+// Whether two layouts have the same bits, the class count included.
+inline bool same_layout(const HistogramRange& a, const HistogramRange& b) {
+  return std::memcmp(&a, &b, sizeof(HistogramRange)) == 0;
 }
 
 // The search itself, the class count being set: builds edge k by adding the width to edge
@@ -61,33 +63,34 @@ inline std::uint64_t layout_key(const HistogramRange& range) {
 bool find_class_by_addition(ClassSearch& search, float value, std::int32_t& class_index,
                             const HistogramRange& range);
 
-// The class search from the edges kept, which were built for the layout (1 to COUNT_SLOTS
-// classes) and found contiguous.
-inline bool search_edges(ClassSearch& search, float value, std::int32_t& class_index,
-                         std::int32_t class_count) {
+// A first guess of the class from the width, from 0 to the class count whatever the value (0
+// below the first class and for a value that is not a number). Only the edges decide: a guess
+// that is one out, or a value outside all classes, fails their test.
+inline std::int64_t guess_class(const ClassSearch::Edges& edges, float value) {
+  float guess = value * edges.per_class + edges.guess_offset;
+  guess = guess > edges.first_guess ? guess : edges.first_guess;
+  guess = guess < edges.last_guess ? guess : edges.last_guess;
+  return static_cast<std::int64_t>(guess);
+}
+
+// The class of the value when the edges kept for the layout confirm the first guess, else
+// what `otherwise` gives.
+template <typename Otherwise>
+[[gnu::always_inline]] inline std::int32_t class_from_edges(ClassSearch& search, float value,
+                                                            const HistogramRange& range,
+                                                            Otherwise otherwise) {
   const ClassSearch::Edges& edges = search.edges;
-  // Subtle: when each class begins exactly where the one before it ends, at most one class
-  // holds the value, so the first class of the search from class 1 upwards is the last one
-  // whose lower edge is not above the value. The width gives a first guess, which the edges
-  // then correct. The value must still lie below that class's upper edge. A value that is not
-  // a number passes neither test.
-  const double v = value;
-  // Edges are kept for layouts of at least one class.
-  if (!(v >= edges.lower[1])) return false;
-  const double guess = (v - edges.lower[1]) / static_cast<double>(edges.class_width);
-  // The guess is below the class count here, so it converts as a 32-bit number.
-  std::int32_t k = guess >= static_cast<double>(class_count - 1)
-                       ? class_count
-                       : static_cast<std::int32_t>(guess) + 1;
-  // Neither walk passes the ends: the value is at or above lower[1], and nothing is at or
-  // above the edge after the last class.
-  const double* lower = edges.lower.data();
-  while (v < lower[k]) --k;
-  while (v >= lower[k + 1]) ++k;
-  if (!(v < edges.upper[static_cast<std::size_t>(k)])) return false;
-  search.running_edge = static_cast<float>(lower[k]);
-  class_index = k;
-  return true;
+  if (!same_layout(edges.layout, range)) [[unlikely]]
+    return otherwise();
+  const auto k = static_cast<std::size_t>(guess_class(edges, value));
+  // Subtle: where each class begins exactly where the one before it ends, at most one class
+  // holds the value, so a class whose edges hold it is the first one of the search. Every edge
+  // after lower[0] is a number, so below the next edge is not at or above it.
+  const auto& lower = edges.lower;
+  if (!(value >= lower[k]) || value >= lower[k + 1]) [[unlikely]]
+    return otherwise();
+  search.running_edge = lower[k];
+  return static_cast<std::int32_t>(k);
 }
 
 // The class search in every case: sets the class count on the first call, builds the edges
@@ -98,28 +101,31 @@ bool find_class_in_full(ClassSearch& search, float value, std::int32_t& class_in
 // The class search: sets the class count on the first call, then finds the first class k,
 // from class 1 upwards, whose half-open interval [edge k, edge k + width) holds the value.
 // Returns false when none does. Once the class count is set and the edges are kept for this
-// layout, the search runs inline.
+// layout, a class guessed from the width that the edges confirm is the answer.
 inline bool find_class(ClassSearch& search, float value, std::int32_t& class_index,
                        HistogramRange& range) {
-  // Edges are built only once the class count is set.
-  const ClassSearch::Edges& edges = search.edges;
-  if (edges.contiguous && edges.layout == layout_key(range) &&
-      edges.class_count == range.class_count) [[likely]]
-    return search_edges(search, value, class_index, range.class_count);
-  return find_class_in_full(search, value, class_index, range);
+  bool found = true;
+  const std::int32_t k = class_from_edges(search, value, range, [&] {
+    found = find_class_in_full(search, value, class_index, range);
+    return class_index;
+  });
+  if (found) class_index = k;
+  return found;
 }
 
 // Writes the out-of-range message to the console and ends the program.
 [[noreturn]] void report_value_out_of_range(Runtime& rt);
 
+// classify_value when the edges do not settle the class.
+std::int32_t classify_value_in_full(Runtime& rt, ClassSearch& search, float value,
+                                    HistogramRange& range);
+
 // The class of a value read without error. Returns only when a class holds the value;
 // otherwise writes the out-of-range message to the console and ends the program.
 inline std::int32_t classify_value(Runtime& rt, ClassSearch& search, float value,
                                    HistogramRange& range) {
-  std::int32_t class_index = 0;
-  if (!find_class(search, value, class_index, range)) [[unlikely]]
-    report_value_out_of_range(rt);
-  return class_index;
+  return class_from_edges(search, value, range,
+                          [&] { return classify_value_in_full(rt, search, value, range); });
 }
 
 }  // namespace temphist

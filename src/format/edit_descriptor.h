@@ -9,14 +9,16 @@
 
 namespace temphist {
 
+// The fields stand without a gap, so that a cursor sets all of them up at once.
 struct EditDescriptor {
   ElementCode code = ElementCode::None;  // None (0) is also the list-directed number form
+  bool plus = false;
+  std::int16_t scale = 0;
   std::int32_t w = 0;
   std::int32_t d = 1;  // digits after the point; the minimum digits m for I
   std::int32_t e = 2;
-  std::int16_t scale = 0;
-  bool plus = false;
 };
+static_assert(sizeof(EditDescriptor) == 16);
 
 // The layout a numeric output editor gives the descriptor's number (D, E, F, G or I).
 inline NumberForm number_form(const EditDescriptor& d) {

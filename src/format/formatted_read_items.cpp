@@ -10,6 +10,7 @@
 #include "format/edit_errors.h"
 #include "format/formatted_read.h"
 #include "format/numeric_field.h"
+#include "records/held_bytes.h"
 #include "records/record_io.h"
 #include "records/value_store.h"
 
@@ -157,18 +158,41 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
 // all of them significant.
 constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
 static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
+// What the exact kernel takes is below 2^53 times 10^22.
+static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REAL4_LIMIT);
 
-// The usual real field, ahead of the field reader: outside tab mode, whole in the buffer and at
-// most PLAIN_FIELD_WIDTH wide, blanks and then a plain mantissa (sign, digits, one point) that
-// runs to the field's end or to a line end. Leading blanks and zeros add nothing whatever the
-// blank mode, so the mantissa is scanned where it stands, and the field is taken as the field
-// reader would take it. False, with nothing taken, for every other field.
-[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, std::int32_t w,
+// Where the usual real field starts, `offset` characters after the position, ahead of the field
+// reader: outside tab mode, at most PLAIN_FIELD_WIDTH wide and whole in the buffer. Null for any
+// other field.
+[[gnu::always_inline]] inline const char* plain_field_at(Runtime& rt, const RecordState& record,
+                                                         std::int64_t offset, std::int32_t w) {
+  const IoUnit& u = rt.unit();
+  if (record.tab_mode || w > PLAIN_FIELD_WIDTH || offset + w > u.last_index + 1 - u.next_index)
+    return nullptr;
+  return u.buffer + u.next_index + offset;
+}
+
+// The same after the pending skip, when there is no pending move and the skip lies in the
+// buffer with no line end in it: it then passes over all its characters, and it is taken with
+// the field. Null in every other case.
+[[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt,
+                                                                 const RecordState& record,
+                                                                 std::int32_t w) {
+  const std::uint32_t skip = record.pending_blanks;
+  const char* const start = plain_field_at(rt, record, skip, w);
+  if (start == nullptr || record.pending_move != 0 || line_end_in(start - skip, skip) != skip)
+    return nullptr;
+  return start;
+}
+
+// A plain field at `start`, which lies whole in the buffer: blanks and then a plain mantissa
+// (sign, digits, one point) that runs to the field's end or to a line end. Leading blanks and
+// zeros add nothing whatever the blank mode, so the mantissa is scanned where it stands, and the
+// field is taken as the field reader would take it, together with the pending skip before it
+// (all of it, as plain_field_after_skip found). False, with nothing taken, for every other field.
+[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, RecordState& record,
+                                                         const char* start, std::int32_t w,
                                                          std::int32_t d, DecimalNumber& n) {
-  IoUnit& u = rt.unit();
-  RecordState& record = record_of(rt);
-  if (record.tab_mode || w > PLAIN_FIELD_WIDTH || w > u.last_index + 1 - u.next_index) return false;
-  const char* const start = u.buffer + u.next_index;
   const char* const end = start + w;
   const char* p = start;
   while (p != end && *p == ' ') ++p;
@@ -176,9 +200,10 @@ static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
   p = scan_mantissa_text(p, end, text);
   n = short_mantissa(text, p, d);
   if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
-  const auto taken = static_cast<std::int32_t>(p - start);
-  u.next_index += taken;
-  record.chars_in_record += static_cast<std::uint32_t>(taken);
+  IoUnit& u = rt.unit();
+  record.chars_in_record += static_cast<std::uint32_t>(p - (u.buffer + u.next_index));
+  record.pending_blanks = 0;
+  take_held_bytes(u, p);
   return true;
 }
 
@@ -207,21 +232,39 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
                                               descriptor.d, descriptor.scale));
 }
 
-// The real editors D, E, F and G. The field is taken whatever the descriptor; only then must
-// the descriptor be one of them. A plain field goes straight from the buffer to the same
-// conversion as the text the field reader gathers. A value that cannot be stored is given
-// back: a data file with bad values meets it often.
-[[gnu::always_inline]] inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
-                                                    const EditDescriptor& descriptor, char* item,
-                                                    ItemType part_type) {
-  if (DecimalNumber n; take_plain_real_field(rt, descriptor.w, descriptor.d, n)) [[likely]] {
+// The real editors D, E, F and G, on a field that lies whole in the buffer at `start`. The
+// field is taken whatever the descriptor; only then must the descriptor be one of them. A plain
+// field goes straight from the buffer to the same conversion as the text the field reader
+// gathers. A value that cannot be stored is given back: a data file with bad values meets it
+// often.
+[[gnu::always_inline]] inline ErrorNumber read_real_at(Runtime& rt, const FormatCursor& cursor,
+                                                       const EditDescriptor& descriptor, char* item,
+                                                       ItemType part_type, const char* start) {
+  if (DecimalNumber n;
+      take_plain_real_field(rt, cursor.record(), start, descriptor.w, descriptor.d, n)) [[likely]] {
     check_real_descriptor(descriptor);
     n.shift -= descriptor.scale;
-    const RealResult value = real_from_decimal(n);
-    // The usual item, a REAL*4, is stored with its type in hand.
-    return part_type == ItemType::Real4 ? store_real_or_failure(item, ItemType::Real4, value)
-                                        : store_real_or_failure(item, part_type, value);
+    // A number the exact kernel takes fits a REAL*4: it is stored without the range check.
+    if (double value; exact_decimal(n, value)) [[likely]] {
+      // The usual item, a REAL*4, is stored with its type in hand.
+      if (part_type == ItemType::Real4)
+        store_real_in_range(item, ItemType::Real4, value);
+      else
+        store_real_in_range(item, part_type, value);
+      return NO_FAILURE;
+    }
+    return store_real_or_failure(item, part_type, real_from_decimal(n));
   }
+  // The field reader takes any other field, after the skip.
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  return read_real_field(rt, cursor, descriptor, item, part_type);
+}
+
+// The real editors on any field.
+inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
+                             const EditDescriptor& descriptor, char* item, ItemType part_type) {
+  if (const char* start = plain_field_at(rt, cursor.record(), 0, descriptor.w))
+    return read_real_at(rt, cursor, descriptor, item, part_type, start);
   return read_real_field(rt, cursor, descriptor, item, part_type);
 }
 
@@ -259,21 +302,40 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   __builtin_unreachable();
 }
 
+// One element under its descriptor: the pending skip, then the editor.
+[[gnu::noinline]] ErrorNumber read_element(Runtime& rt, const FormatCursor& cursor,
+                                           const EditDescriptor& descriptor, char* item,
+                                           ItemType type, std::size_t length) {
+  // Without a pending skip a pending move is left to the tab-aware readers.
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code))
+    return read_real(rt, cursor, descriptor, item, type);
+  return read_by_descriptor(rt, cursor, descriptor, item, type, length);
+}
+
+// One element after the full walk to its descriptor.
+[[gnu::noinline]] ErrorNumber read_element_in_full(Runtime& rt, FormatCursor& cursor, char* item,
+                                                   ItemType type, std::size_t length) {
+  return read_element(rt, cursor, cursor.next_edit_descriptor(true), item, type, length);
+}
+
 }  // namespace
 
 namespace format_detail {
 
 ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
                       std::size_t length) {
-  const EditDescriptor& descriptor = cursor.next_edit_descriptor(true);
-  // Without a pending skip a pending move is left to the tab-aware readers.
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-
-  const ItemCategory category = category_of(type);
-  // The usual pair, a real item under a real descriptor, goes straight to its editor.
-  if (category == ItemCategory::Real && is_real_descriptor(descriptor.code)) [[likely]]
-    return read_real(rt, cursor, descriptor, item, type);
-  return read_by_descriptor(rt, cursor, descriptor, item, type, length);
+  const EditDescriptor* const descriptor = cursor.usual_data_descriptor();
+  if (descriptor == nullptr) [[unlikely]]
+    return read_element_in_full(rt, cursor, item, type, length);
+  // The usual pair, a real item under a real descriptor, with its field and the skip before it
+  // in the buffer, goes straight to its editor; the full walk and every other element are taken
+  // out of line.
+  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor->code)) [[likely]] {
+    if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor->w)) [[likely]]
+      return read_real_at(rt, cursor, *descriptor, item, type, start);
+  }
+  return read_element(rt, cursor, *descriptor, item, type, length);
 }
 
 }  // namespace format_detail

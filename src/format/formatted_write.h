@@ -14,9 +14,35 @@
 
 namespace temphist {
 
-class FormattedWrite : private format_detail::OwnedProgram,
-                       public TransferStatement,
-                       private FormatRecordSink {
+namespace format_detail {
+
+// What every formatted WRITE is made of: the statement's frame, format control over the
+// program, and the record sink format control reports to. Its parts run in the frame (run).
+class WriteFrame : public TransferStatement, private FormatRecordSink {
+ public:
+  WriteFrame(Runtime& rt, const FormatProgram& program, StatementChoices choices)
+      : TransferStatement(rt, StatementKind::Write, choices),
+        cursor_(program, *this, record_, false, false, false) {}
+
+  // The WRITE of one item as one part: the beginning, the item and the end.
+  IoStatus write_one(UnitRef unit, const Item& item);
+
+ protected:
+  // The beginning: the unit selected and its output begun.
+  void begin_part(UnitRef unit);
+  // The end: the final pass, and the record written.
+  void end_part();
+
+  FormatCursor cursor_;
+
+ private:
+  void end_record() override;
+  void put_literal(const char* text, std::size_t count) override;
+};
+
+}  // namespace format_detail
+
+class FormattedWrite : private format_detail::OwnedProgram, public format_detail::WriteFrame {
  public:
   FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
                  StatementChoices choices = {});
@@ -26,12 +52,6 @@ class FormattedWrite : private format_detail::OwnedProgram,
   IoStatus finish();
 
  private:
-  void begin(UnitRef unit);
-  void end_record() override;
-  void put_literal(const char* text, std::size_t count) override;
-
-  const FormatProgram& program_;
-  FormatCursor cursor_;
   bool finished_ = false;
 };
 
@@ -46,24 +66,33 @@ void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
 // The statement's parts are inline, so that a WRITE of one item is built as one whole where its
 // item loop is.
 
-inline FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
-                                      StatementChoices choices)
-    : TransferStatement(rt, StatementKind::Write, choices),
-      program_(program),
-      cursor_(program_, *this, record_, false, false, false) {
-  begin(unit);
+inline void format_detail::WriteFrame::begin_part(UnitRef unit) {
+  if (unit.is_internal())
+    select_internal_unit(rt_, unit.internal, unit.internal_length, false);
+  else
+    select_unit(rt_, unit.number, false, false);
+  begin_write(rt_);
+  const IoUnit& u = rt_.unit();
+  cursor_.use_unit_modes(u.has(FlagBlankZero), u.is_terminal());
 }
 
-inline void FormattedWrite::begin(UnitRef unit) {
-  run([&] {
-    if (unit.is_internal())
-      select_internal_unit(rt_, unit.internal, unit.internal_length, false);
-    else
-      select_unit(rt_, unit.number, false, false);
-    begin_write(rt_);
-    const IoUnit& u = rt_.unit();
-    cursor_.use_unit_modes(u.has(FlagBlankZero), u.is_terminal());
-  });
+inline void format_detail::WriteFrame::end_part() {
+  // The final pass writes what follows the last data descriptor used, then the record ends.
+  cursor_.next_edit_descriptor(false);
+  end_output_record(rt_);
+  IoUnit& u = rt_.unit();
+  // A dollar in the final pass on the console leaves the line open behind the text.
+  if (cursor_.open_line()) u.set(FlagRecordStarted);
+  // The rest of a character variable written as a record is blank.
+  if (u.kind == UnitKind::Internal && u.next_index <= u.last_index)
+    std::memset(u.buffer + u.next_index, ' ',
+                static_cast<std::size_t>(u.last_index + 1 - u.next_index));
+}
+
+inline FormattedWrite::FormattedWrite(Runtime& rt, UnitRef unit, const FormatProgram& program,
+                                      StatementChoices choices)
+    : WriteFrame(rt, program, choices) {
+  run([&] { begin_part(unit); });
 }
 
 inline FormattedWrite& FormattedWrite::item(const Item& item) {
@@ -75,18 +104,7 @@ inline FormattedWrite& FormattedWrite::item(const Item& item) {
 inline IoStatus FormattedWrite::finish() {
   if (!finished_) {
     finished_ = true;
-    run([&] {
-      // The final pass writes what follows the last data descriptor used, then the record ends.
-      cursor_.next_edit_descriptor(false);
-      end_output_record(rt_);
-      IoUnit& u = rt_.unit();
-      // A dollar in the final pass on the console leaves the line open behind the text.
-      if (cursor_.open_line()) u.set(FlagRecordStarted);
-      // The rest of a character variable written as a record is blank.
-      if (u.kind == UnitKind::Internal && u.next_index <= u.last_index)
-        std::memset(u.buffer + u.next_index, ' ',
-                    static_cast<std::size_t>(u.last_index + 1 - u.next_index));
-    });
+    run([&] { end_part(); });
     // The statement is over: a run-time translation is released now, on every path.
     owned_.release();
   }

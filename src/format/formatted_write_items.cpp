@@ -139,8 +139,8 @@ void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::siz
   }
 }
 
-inline void write_element(Runtime& rt, FormatCursor& cursor, const Item& item,
-                          const char* element) {
+[[gnu::always_inline]] inline void write_element(Runtime& rt, FormatCursor& cursor,
+                                                 const Item& item, const char* element) {
   const ItemCategory category = category_of(item.type);
   if (category == ItemCategory::Real) return write_real(rt, cursor, element, item.length);
   if (category == ItemCategory::Complex) {
@@ -175,9 +175,18 @@ void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) 
   write_item(rt, cursor, item);
 }
 
+IoStatus format_detail::WriteFrame::write_one(UnitRef unit, const Item& item) {
+  run([&] {
+    begin_part(unit);
+    write_item(rt_, cursor_, item);
+    end_part();
+  });
+  return status();
+}
+
 IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
                               const Item& item) {
-  return FormattedWrite(rt, unit, program).item(item).finish();
+  return format_detail::WriteFrame(rt, program, {}).write_one(unit, item);
 }
 
 }  // namespace temphist

@@ -36,7 +36,6 @@ enum class CharClass : std::uint8_t {
   S,
   T,
   X,
-  Digit,
   Left,
   Right,
   Apostrophe,
@@ -48,6 +47,8 @@ enum class CharClass : std::uint8_t {
   Comma,
   Point,
   Invalid,
+  // The classes that go on with a number or need a closer look at it come last.
+  Digit,
   Blank,  // blanks and tabs are passed over everywhere outside strings
   End,    // no character: the end of the text
 };
@@ -277,6 +278,28 @@ class Translator {
   // Any count of digits is taken; only the value decides whether it is in range. What follows
   // it is in hand, never a blank.
   [[gnu::always_inline]] std::uint64_t number() {
+    std::uint64_t value;
+    if (short_number(value)) return value;
+    return number_in_full();
+  }
+  // Takes a number of one or two digits followed by anything but a digit, a blank or the end
+  // mark, which is below every limit and one byte holds; false, with nothing taken, for any
+  // other.
+  [[gnu::always_inline]] bool short_number(std::uint64_t& value) {
+    const unsigned first = ch_ - unsigned{'0'};
+    const CharClass next = CHAR_CLASS[at_[1]];
+    if (next < CharClass::Digit) [[likely]] {
+      value = first;
+      take();
+      return true;
+    }
+    if (next != CharClass::Digit || CHAR_CLASS[at_[2]] >= CharClass::Digit) return false;
+    value = first * 10 + (at_[1] - unsigned{'0'});
+    at_ += 2;
+    load();
+    return true;
+  }
+  [[gnu::always_inline]] std::uint64_t number_in_full() {
     std::uint64_t value = ch_ - unsigned{'0'};
     unsigned digit;
     // Two digits are below any limit; from the third on the value stops at NUMBER_MAX + 1.
@@ -334,7 +357,11 @@ class Translator {
   // replaces the whole item, so the count is never wrong in a stored program).
   [[gnu::always_inline]] std::uint16_t operand(std::uint64_t& value) {
     if (!is<CharClass::Digit>()) return INTEGER_EXPECTED;
-    value = number();
+    if (short_number(value)) [[likely]] {
+      byte(static_cast<std::uint8_t>(value));
+      return 0;
+    }
+    value = number_in_full();
     return put_count(value);
   }
   [[gnu::always_inline]] std::uint16_t operand() {
@@ -457,12 +484,14 @@ class Translator {
   // An item that begins with a number (its first digit in hand): nX, nH, a scale factor, or a
   // repeated data descriptor or group.
   [[gnu::always_inline]] std::uint16_t counted_item() {
-    const std::uint64_t n = number();
-    // One test for both faults: 0 (allowed only before P) and a number out of range.
-    if (n - 1 >= NUMBER_MAX) [[unlikely]] {
+    std::uint64_t n;
+    if (!short_number(n)) [[unlikely]] {
+      n = number_in_full();
       if (n > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
-      if (!in_class<CharClass::P>(ch_)) return POSITIVE_INTEGER_EXPECTED;
     }
+    // 0 is allowed only before P.
+    if (n == 0 && !in_class<CharClass::P>(ch_)) [[unlikely]]
+      return POSITIVE_INTEGER_EXPECTED;
     const auto count = static_cast<std::int32_t>(n);
     if (in_class<CharClass::X>(ch_)) [[likely]] {
       // nX is stored exactly as TRn: the count is the operand, not a repeat count.

@@ -233,18 +233,20 @@ void assign_character(const ListScanState& s, char* element, std::size_t length)
 }
 
 // What a character does to a plain value. The scan of a value stops at every character that
-// is not Ordinary, the sentinel after the held bytes included.
+// is not Ordinary, the sentinel after the held bytes included. The separators that let the run
+// of short values go on come first, then those that end a value with them.
 enum class Role : std::uint8_t {
-  Ordinary,   // part of the value
   Blank,      // a blank or a tab: a separator
   Comma,      // a separator
   Slash,      // a separator that ends the READ
   RecordEnd,  // CR or LF
   Other,      // a parenthesis, an apostrophe or an asterisk: the value is not plain
+  Ordinary,   // part of the value
 };
 
 constexpr std::array<Role, 256> ROLES = [] {
   std::array<Role, 256> roles{};
+  roles.fill(Role::Ordinary);
   roles[' '] = roles['\t'] = Role::Blank;
   roles[','] = Role::Comma;
   roles['/'] = Role::Slash;
@@ -257,15 +259,20 @@ inline Role role_of(char c) {
   return ROLES[static_cast<unsigned char>(c)];
 }
 
-// The separator noted for a value ended by c, a blank, a tab, a comma or a slash.
+// The separator noted for a value ended by c, of that role: a blank for a blank or a tab, else
+// c itself (a comma or a slash).
+inline char noted_separator(Role role, char c) {
+  return role == Role::Blank ? BLANK : c;
+}
+
+// The same for a value ended by c, a blank, a tab, a comma or a slash.
 inline char separator_after(char c) {
-  return role_of(c) == Role::Blank ? BLANK : c;
+  return noted_separator(role_of(c), c);
 }
 
 // The elements still to take a value: the one now due and how many are left, the elements of
 // the item in turn, from the first again each time the item is handed over.
 struct ElementCursor {
-  static constexpr bool KEEPS_LAST = false;
   const Item& item;
   char* element;
   std::int32_t index;
@@ -282,16 +289,6 @@ struct ElementCursor {
   }
 };
 
-// The element of a one-element item, handed over `left` more times: only the last value it
-// takes stays in it.
-struct OneElementCursor {
-  static constexpr bool KEEPS_LAST = true;
-  char* element;
-  std::int64_t left;
-
-  void next() { --left; }
-};
-
 // A mantissa of at most 15 digits and places: the exact kernel takes it, and its value, below
 // 10^15, can be stored in either REAL.
 inline constexpr std::size_t SHORT_MANTISSA_LIMIT = 15;
@@ -300,42 +297,55 @@ static_assert(SHORT_MANTISSA_LIMIT <= REAL_SIGNIFICANT_DIGITS &&
               999'999'999'999'999 <= real_detail::EXACT_MANTISSA_MAX &&
               SHORT_MANTISSA_LIMIT + 1 <= REAL_TEXT_LIMIT);
 
-// The text of a plain value that the run takes: at least one digit or the point, and at most
-// SHORT_MANTISSA_LIMIT of them together.
-inline bool is_short_mantissa(const MantissaText& t, const char* end) {
-  return static_cast<std::size_t>(end - t.first) - 1 < SHORT_MANTISSA_LIMIT;
-}
-
 // A short value's magnitude is below 10^15: a REAL*4 element takes it without the range check.
 static_assert(1e15 <= REAL4_LIMIT);
 
-// A short value, stored as assign_value would store it; it can not fail.
-template <ItemType Type>
-inline void store_short_real(char* element, const MantissaText& t, const char* end) {
-  // A REAL item's type is its part type.
-  store_real_in_range(element, Type, exact_value(short_mantissa(t, end, 0)));
-}
-
-// Scans a short value taken before again and stores it; returns where it ends.
-template <ItemType Type>
-inline const char* store_again(char* element, const char* value) {
+// A plain value as the scan over the held bytes leaves it: the characters of its mantissa, where
+// they end and what the character there does.
+struct HeldValue {
   MantissaText text;
-  const char* const end = scan_mantissa_text(value, BeforeSentinel{}, text);
-  store_short_real<Type>(element, text, end);
-  return end;
+  const char* end;
+  char separator;  // the character at `end`
+  Role role;
+
+  // At least one digit or the point, and at most SHORT_MANTISSA_LIMIT of them together: a value
+  // that the short REAL values take, if its separator lets them.
+  bool is_short() const {
+    return static_cast<std::size_t>(end - text.first) - 1 < SHORT_MANTISSA_LIMIT;
+  }
+  // Ended by a blank, a tab or a comma: the next value follows in the same record.
+  bool goes_on() const { return role <= Role::Comma; }
+  // Ended by one of those or by a slash: the value's separator is taken with it.
+  bool ends_at_separator() const { return role <= Role::Slash; }
+  // The value's magnitude, below 10^15, for a short value.
+  double short_value() const { return exact_value(short_mantissa(text, end, 0)); }
+  // The separator noted for a value that ends at one.
+  char noted_separator() const { return temphist::noted_separator(role, separator); }
+};
+
+// Scans the value at p, after the blanks before it, as far as its mantissa goes; returns where
+// the value starts.
+inline const char* scan_held_value(const char* p, HeldValue& v) {
+  while (role_of(*p) == Role::Blank) ++p;
+  v.end = scan_mantissa_text(p, BeforeSentinel{}, v.text);
+  v.separator = *v.end;
+  v.role = role_of(v.separator);
+  return p;
 }
 
 // Takes a record end that ended a short value, then stores the value; out of line, as taking
 // it may refill the buffer.
 template <ItemType Type>
-[[gnu::noinline]] void take_record_end_after(Runtime& rt, ListScanState& s, char* element,
-                                             const char* line_end, double value) {
+[[gnu::noinline]] ErrorNumber take_record_end_after(Runtime& rt, ListScanState& s, char* element,
+                                                    const char* line_end, double value) {
   take_held_bytes(rt.unit(), line_end);
   end_input_record(rt);
   s.record_ended = true;
   // The record end counts as the value's blank.
   s.last_separator = BLANK;
+  // A REAL item's type is its part type.
   store_real_in_range(element, Type, value);
+  return NO_FAILURE;
 }
 
 // The run of short REAL values into the elements from `cursor` on: plain values of at most 15
@@ -346,62 +356,42 @@ template <ItemType Type>
 // stopped before a value it does not take: that value is left to the general path, with the
 // unit after the blanks before it; false when the item has taken its elements, a slash ended
 // the READ or the record ended.
-//
-// Subtle: a one-element item keeps only the last value of the run, so a value that a later one
-// replaces is not converted. Before anything that may fail, and when the run stops, that value
-// is scanned again where it stands (the buffer has not moved) and stored, so the element holds
-// what it would have held.
-template <ItemType Type, class Cursor>
-[[gnu::always_inline]] inline bool take_short_reals(Runtime& rt, ListScanState& s, Cursor& cursor) {
+template <ItemType Type>
+bool take_short_reals(Runtime& rt, ListScanState& s, ElementCursor& cursor) {
   static_assert(Type == ItemType::Real4 || Type == ItemType::Real8);
   IoUnit& u = rt.unit();
   const char* p = held_bytes(u).next;
-  // The last value taken: where it starts while it is not stored (a one-element item), and
-  // where its separator stands.
-  const char* unstored = nullptr;
+  // Where the separator of the last value taken stands.
   const char* separator_at = nullptr;
   for (;;) {
-    while (role_of(*p) == Role::Blank) ++p;
-    MantissaText text;
-    const char* const end = scan_mantissa_text(p, BeforeSentinel{}, text);
-    const char c = *end;
-    const Role role = role_of(c);
-    if (!is_short_mantissa(text, end)) [[unlikely]]
+    HeldValue v;
+    p = scan_held_value(p, v);
+    if (!v.is_short()) [[unlikely]]
       break;
-    if (role == Role::Blank || role == Role::Comma) [[likely]] {
-      if (cursor.left > 1) [[likely]] {
-        if constexpr (Cursor::KEEPS_LAST) {
-          unstored = p;
-        } else {
-          store_short_real<Type>(cursor.element, text, end);
-          separator_at = end;
-        }
-        cursor.next();
-        p = end + 1;
-        continue;
-      }
-    } else if (role == Role::RecordEnd) {
-      // The sentinel: the value may go on in the next block.
-      if (end == held_end(u)) break;
-      if (Cursor::KEEPS_LAST && unstored != nullptr) store_again<Type>(cursor.element, unstored);
-      char* const element = cursor.element;
+    if (v.goes_on() && cursor.left > 1) [[likely]] {
+      store_real_in_range(cursor.element, Type, v.short_value());
+      separator_at = v.end;
       cursor.next();
-      take_record_end_after<Type>(rt, s, element, end, exact_value(short_mantissa(text, end, 0)));
-      return false;
-    } else if (role != Role::Slash) {
-      break;
+      p = v.end + 1;
+      continue;
     }
-    // The last element, or a slash.
-    const char separator = role == Role::Blank ? BLANK : c;
-    take_held_bytes(u, end + 1);
-    s.last_separator = separator;
-    store_short_real<Type>(cursor.element, text, end);
+    if (v.ends_at_separator()) {
+      // The last element, or a slash.
+      take_held_bytes(u, v.end + 1);
+      s.last_separator = v.noted_separator();
+      store_real_in_range(cursor.element, Type, v.short_value());
+      cursor.next();
+      return false;
+    }
+    // Not plain, or ended by the sentinel (the value may go on in the next block): left to the
+    // general path.
+    if (v.role != Role::RecordEnd || v.end == held_end(u)) break;
+    char* const element = cursor.element;
     cursor.next();
+    take_record_end_after<Type>(rt, s, element, v.end, v.short_value());
     return false;
   }
   take_held_bytes(u, p);
-  if (Cursor::KEEPS_LAST && unstored != nullptr)
-    separator_at = store_again<Type>(cursor.element, unstored);
   if (separator_at != nullptr) s.last_separator = separator_after(*separator_at);
   return true;
 }
@@ -464,28 +454,12 @@ bool take_plain_value(Runtime& rt, ListScanState& s, const Item& item, ElementCu
   return true;
 }
 
-// The run of short REAL values into a REAL item (see take_short_reals). True when it stopped
-// before a value it does not take.
-bool take_short_reals(Runtime& rt, ListScanState& s, ElementCursor& cursor) {
-  const Item& item = cursor.item;
-  if (item.count == 1) {
-    OneElementCursor one{cursor.element, cursor.left};
-    const bool stopped = item.type == ItemType::Real8
-                             ? take_short_reals<ItemType::Real8>(rt, s, one)
-                             : take_short_reals<ItemType::Real4>(rt, s, one);
-    cursor.left = one.left;
-    return stopped;
-  }
-  return item.type == ItemType::Real8 ? take_short_reals<ItemType::Real8>(rt, s, cursor)
-                                      : take_short_reals<ItemType::Real4>(rt, s, cursor);
-}
-
-// The elements of an item, `left` of them from its first on. When `at_other_value`, the unit
-// stands before a value that the run of short REAL values does not take.
-ErrorNumber read_elements(Runtime& rt, ListScanState& state, const Item& item, std::int64_t left,
-                          bool at_other_value) {
+// The elements of an item, `left` of them from its first on.
+ErrorNumber read_elements(Runtime& rt, ListScanState& state, const Item& item, std::int64_t left) {
   ElementCursor cursor{item, item.element(0), 0, left};
   const bool real = item.type == ItemType::Real4 || item.type == ItemType::Real8;
+  // The unit stands before a value that the run of short REAL values does not take.
+  bool at_other_value = false;
   ErrorNumber failure = NO_FAILURE;
   while (cursor.left > 0) {
     if (state.repeat_left > 0) {
@@ -499,7 +473,10 @@ ErrorNumber read_elements(Runtime& rt, ListScanState& state, const Item& item, s
     state.record_ended = false;
     // A slash has ended the READ: the remaining elements are left unchanged.
     if (state.last_separator == '/') return NO_FAILURE;
-    if (real && !at_other_value && !take_short_reals(rt, state, cursor)) continue;
+    if (real && !at_other_value &&
+        !(item.type == ItemType::Real8 ? take_short_reals<ItemType::Real8>(rt, state, cursor)
+                                       : take_short_reals<ItemType::Real4>(rt, state, cursor)))
+      continue;
     // The value at the unit is not one the run takes; the run may take those after it.
     at_other_value = false;
     if (real ? take_plain_value<true>(rt, state, item, cursor, failure)
@@ -516,31 +493,63 @@ ErrorNumber read_elements(Runtime& rt, ListScanState& state, const Item& item, s
   return NO_FAILURE;
 }
 
+// The general path for a REAL variable: its item, made here so that the usual call needs none.
+template <ItemType Type>
+[[gnu::noinline]] ErrorNumber read_variable_elements(Runtime& rt, ListScanState& state,
+                                                     void* variable, std::int32_t times) {
+  return read_elements(rt, state, Item::array(variable, Type, 1), times);
+}
+
 }  // namespace
 
 ErrorNumber read_list_items(Runtime& rt, ListScanState& state, const Item& item,
                             std::int32_t times) {
   if (item.count < 1 || times < 1) return NO_FAILURE;
-  return read_elements(rt, state, item, std::int64_t{item.count} * times, false);
+  return read_elements(rt, state, item, std::int64_t{item.count} * times);
 }
 
+// Subtle: a REAL variable handed over many times keeps only the last value it takes, so when
+// all of them are short values that the buffer holds, each ended by a blank, a tab or a comma
+// (the last by a slash too, or by its record end when the variable takes one value), only the
+// last is converted and stored. Any other call is left whole to the general path, which takes
+// the values from where the call began: nothing of the unit, the state or the variable has
+// changed before that is known.
 template <ItemType Type>
-ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, const Item& item,
+ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, void* variable,
                                std::int32_t times) {
   if (times < 1) return NO_FAILURE;
   if (state.repeat_left != 0 || state.last_separator == '/') [[unlikely]]
-    return read_elements(rt, state, item, times, false);
-  state.record_ended = false;
-  OneElementCursor cursor{static_cast<char*>(item.address), times};
-  const bool stopped = take_short_reals<Type>(rt, state, cursor);
-  if (cursor.left == 0) [[likely]]
+    return read_variable_elements<Type>(rt, state, variable, times);
+  const char* p = held_bytes(rt.unit()).next;
+  for (std::int32_t left = times - 1; left != 0; --left) {
+    HeldValue replaced;
+    scan_held_value(p, replaced);
+    if (!replaced.is_short() || !replaced.goes_on()) [[unlikely]]
+      return read_variable_elements<Type>(rt, state, variable, times);
+    p = replaced.end + 1;
+  }
+  HeldValue v;
+  scan_held_value(p, v);
+  if (!v.is_short()) [[unlikely]]
+    return read_variable_elements<Type>(rt, state, variable, times);
+  const double value = v.short_value();
+  if (v.ends_at_separator()) [[likely]] {
+    state.record_ended = false;
+    take_held_bytes(rt.unit(), v.end + 1);
+    state.last_separator = v.noted_separator();
+    store_real_in_range(variable, Type, value);
     return NO_FAILURE;
-  return read_elements(rt, state, item, cursor.left, stopped);
+  }
+  // A record end in the buffer, not the sentinel; taking it may fail, after which a variable
+  // handed over more than once must hold the value before.
+  if (v.role == Role::RecordEnd && v.end != held_end(rt.unit()) && times == 1)
+    return take_record_end_after<Type>(rt, state, static_cast<char*>(variable), v.end, value);
+  return read_variable_elements<Type>(rt, state, variable, times);
 }
 
-template ErrorNumber read_real_variable<ItemType::Real4>(Runtime&, ListScanState&, const Item&,
+template ErrorNumber read_real_variable<ItemType::Real4>(Runtime&, ListScanState&, void*,
                                                          std::int32_t);
-template ErrorNumber read_real_variable<ItemType::Real8>(Runtime&, ListScanState&, const Item&,
+template ErrorNumber read_real_variable<ItemType::Real8>(Runtime&, ListScanState&, void*,
                                                          std::int32_t);
 
 }  // namespace temphist

@@ -14,24 +14,24 @@ namespace temphist {
 // with it, as with a raised failure); every other failure is raised.
 [[nodiscard]] ErrorNumber read_list_items(Runtime& rt, ListScanState& state, const Item& item,
                                           std::int32_t times);
-// The same for a REAL variable, the usual item of a data line, of that type: its run of short
-// values is built for it.
+// The same for a REAL variable, the usual item of a data line, of that type, given by its
+// address: its run of short values is built for it.
 template <ItemType Type>
-[[nodiscard]] ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, const Item& item,
+[[nodiscard]] ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, void* variable,
                                              std::int32_t times);
-extern template ErrorNumber read_real_variable<ItemType::Real4>(Runtime&, ListScanState&,
-                                                                const Item&, std::int32_t);
-extern template ErrorNumber read_real_variable<ItemType::Real8>(Runtime&, ListScanState&,
-                                                                const Item&, std::int32_t);
+extern template ErrorNumber read_real_variable<ItemType::Real4>(Runtime&, ListScanState&, void*,
+                                                                std::int32_t);
+extern template ErrorNumber read_real_variable<ItemType::Real8>(Runtime&, ListScanState&, void*,
+                                                                std::int32_t);
 
 // One continuation call: read_list_items, or read_real_variable for a REAL variable. Inline, so
 // that the choice is made where the item is known.
 [[nodiscard]] inline ErrorNumber read_list_directed(Runtime& rt, ListScanState& state,
                                                     const Item& item, std::int32_t times = 1) {
   if (item.count == 1 && item.type == ItemType::Real4)
-    return read_real_variable<ItemType::Real4>(rt, state, item, times);
+    return read_real_variable<ItemType::Real4>(rt, state, item.address, times);
   if (item.count == 1 && item.type == ItemType::Real8)
-    return read_real_variable<ItemType::Real8>(rt, state, item, times);
+    return read_real_variable<ItemType::Real8>(rt, state, item.address, times);
   return read_list_items(rt, state, item, times);
 }
 

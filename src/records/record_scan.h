@@ -64,19 +64,21 @@ inline std::int32_t take_field_tabbed(Runtime& rt, char* into, std::int32_t limi
 
 // The index of the first CR or LF among the `span` characters at `at`, or `span` when none of
 // them is one, looked at BLOCK characters at a time (8, or 16 where the processor compares that
-// many at once): block by block, and the block that ends the span (some characters again) once
-// the scan gets that far; a span shorter than a block, and the characters from a block that may
-// hold a line end, one by one.
+// many at once). A span of one or two blocks is looked at as its first and its last block
+// (overlapping, with no loop); a longer one block by block, and the block that ends the span
+// (some characters again) once the scan gets that far; a span shorter than a block, and the
+// characters from a block that may hold a line end, one by one.
 template <int BLOCK>
 inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
-  auto may_end = [at](std::int64_t from) -> bool {
+  // Not zero when the block at `from` may hold a line end.
+  auto marks = [at](std::int64_t from) -> unsigned {
     if constexpr (BLOCK == 16) {
 #if defined(__SSE2__)
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
       const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
       const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
-      return _mm_movemask_epi8(
-                 _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))) != 0;
+      return static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
 #else
       static_assert(BLOCK != 16, "sixteen at a time needs SSE2");
 #endif
@@ -84,16 +86,24 @@ inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
       static_assert(BLOCK == 8);
       std::uint64_t word;
       std::memcpy(&word, at + from, sizeof word);
-      return word_may_have_line_end(word);
+      return word_may_have_line_end(word) ? 1U : 0U;
     }
   };
   std::int64_t i = 0;
   if (span >= BLOCK) {
     const std::int64_t last = span - BLOCK;
-    for (;; i += BLOCK) {
-      if (i > last) i = last;
-      if (may_end(i)) break;
-      if (i == last) return span;
+    if (span <= 2 * BLOCK) {
+      const unsigned first_marks = marks(0);
+      if ((first_marks | marks(last)) == 0) [[likely]]
+        return span;
+      // A line end in the first block comes first; else it is in the last.
+      i = first_marks != 0 ? 0 : last;
+    } else {
+      for (;; i += BLOCK) {
+        if (i > last) i = last;
+        if (marks(i) != 0) break;
+        if (i == last) return span;
+      }
     }
   }
   while (i < span && !is_line_end(static_cast<unsigned char>(at[i]))) ++i;

@@ -179,3 +179,54 @@ TEST(RealFromTextProperty, MatchesCorrectlyRoundedReference) {
 
 }  // namespace
 }  // namespace temphist
+
+namespace temphist {
+namespace {
+
+// The mantissa scan, bounded by the text's end and run up to the LF after it, against the
+// digit-by-digit rule for every sign, digit count (leading zeros among them), place of the point
+// and character after the mantissa: both stop where the mantissa ends and give the rule's
+// mantissa, shift and sign.
+TEST(MantissaScan, BothEndsAgreeWithTheDigitRule) {
+  constexpr std::string_view DIGITS = "00071234567890123456";
+  for (const std::string_view sign : {"", "+", "-"}) {
+    for (std::size_t count = 0; count <= DIGITS.size(); ++count) {
+      for (std::size_t point = 0; point <= count + 1; ++point) {
+        std::string body(DIGITS.substr(DIGITS.size() - count));
+        if (point <= count) body.insert(point, ".");
+        for (const std::string_view after : {"", " ", "E5", "-1", "x"}) {
+          // A text that starts with a sign has it as the mantissa's own.
+          if (sign.empty() && body.empty() && after == "-1") continue;
+          const std::string text = std::string(sign) + body + std::string(after);
+          const char* const first = text.data() + sign.size();
+          const char* const mantissa_end = first + body.size();
+          const std::int32_t d = static_cast<std::int32_t>(count % 4);
+          const DecimalNumber rule =
+              real_detail::scan_long_mantissa(first, mantissa_end, d, sign == "-");
+
+          DecimalNumber bounded;
+          const char* const end = scan_mantissa(text.data(), text.data() + text.size(), d, bounded);
+          ASSERT_EQ(end, mantissa_end) << text;
+          EXPECT_EQ(bounded.mantissa, rule.mantissa) << text;
+          EXPECT_EQ(bounded.shift, rule.shift) << text;
+          EXPECT_EQ(bounded.negative, rule.negative) << text;
+
+          // Before an LF sentinel: the short form only, as its callers take it.
+          if (count > REAL_SIGNIFICANT_DIGITS) continue;
+          const std::string held = text + '\n';
+          MantissaText scanned;
+          const char* const held_end = scan_mantissa_text(held.data(), BeforeSentinel{}, scanned);
+          ASSERT_EQ(held_end - held.data(), end - text.data()) << text;
+          EXPECT_EQ(scanned.first - held.data(), first - text.data()) << text;
+          const DecimalNumber sentinel = short_mantissa(scanned, held_end, d);
+          EXPECT_EQ(sentinel.mantissa, rule.mantissa) << text;
+          EXPECT_EQ(sentinel.shift, rule.shift) << text;
+          EXPECT_EQ(sentinel.negative, rule.negative) << text;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace temphist

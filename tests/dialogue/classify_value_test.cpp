@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "support/test_platform.h"
@@ -57,8 +59,50 @@ TEST(FindClass, ClassCountIsWorkedOutOnceAndKept) {
   EXPECT_EQ(range.class_count, 149);
 }
 
-// The kept edges must answer exactly as the search that adds the width class by class, right
-// at every edge and between them.
+// Values right at every edge and between them, beyond both ends, random values over and beyond
+// the layout, random bit patterns, and the values that are not ordinary numbers.
+std::vector<float> values_around(const HistogramRange& range) {
+  std::vector<float> values;
+  const float lower = range.lower_edge;
+  const auto upper = static_cast<float>(range.upper_bound);
+  for (float v = lower - 2.0f; v < upper + 2.0f; v += 0.01f) values.push_back(v);
+  float edge = lower - range.class_width;
+  for (int k = 0; k <= 160; ++k) {
+    edge = edge + range.class_width;
+    values.insert(values.end(), {edge, std::nextafter(edge, -1e9f), std::nextafter(edge, 1e9f)});
+  }
+  std::mt19937 random(20261221);
+  std::uniform_real_distribution<float> over(lower - 3.0f * range.class_width,
+                                             upper + 3.0f * range.class_width);
+  for (int i = 0; i < 20000; ++i) values.push_back(over(random));
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+  const float max = std::numeric_limits<float>::max();
+  const float inf = std::numeric_limits<float>::infinity();
+  values.insert(values.end(),
+                {-0.0f, 0.0f, max, -max, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
+                 std::numeric_limits<float>::denorm_min()});
+  return values;
+}
+
+void expect_as_by_addition(ClassSearch& kept, HistogramRange& range) {
+  for (float v : values_around(range)) {
+    std::int32_t kept_index = -7, added_index = -7;
+    ClassSearch added;
+    const bool kept_found = find_class(kept, v, kept_index, range);
+    const bool added_found = find_class_by_addition(added, v, added_index, range);
+    ASSERT_EQ(kept_found, added_found) << v;
+    ASSERT_EQ(kept_index, added_index) << v;
+    if (kept_found) {
+      ASSERT_EQ(kept.running_edge, added.running_edge) << v;
+    }
+  }
+}
+
+// The kept edges must answer exactly as the search that adds the width class by class: the
+// program's layout; layouts whose edges all add up exactly, up to the full 150 classes, one whose
+// last class ends at 16 + 2^-20, between two 32-bit reals, and one whose first guess is often
+// one low; and layouts whose sums round, where the classes do not adjoin.
 TEST(FindClass, KeptEdgesAnswerAsTheSearchByAddition) {
   struct Layout {
     float lower;
@@ -66,25 +110,34 @@ TEST(FindClass, KeptEdgesAnswerAsTheSearchByAddition) {
     float width;
   };
   for (Layout layout :
-       {Layout{-50.0f, 99, 1.0f}, Layout{-50.0f, 20, 0.5f}, Layout{-3.3f, 9, 0.7f}}) {
-    ClassSearch kept, added;
+       {Layout{-50.0f, 99, 1.0f}, Layout{-50.0f, 20, 0.5f}, Layout{-3.3f, 9, 0.7f},
+        Layout{-40.0f, 110, 1.0f}, Layout{-10.0f, 27, 0.25f}, Layout{1000.0f, 1100, 0.75f},
+        Layout{-0.0f, 7, 0.1f}, Layout{16.0f - 29 * 0x1p-20f, 16, 3 * 0x1p-20f},
+        Layout{-50.0f, 50, 1.9375f}}) {
+    ClassSearch kept;
     HistogramRange range{layout.lower, layout.upper, layout.width, 0};
-    std::vector<float> values;
-    for (float v = layout.lower - 2.0f; v < static_cast<float>(layout.upper) + 2.0f; v += 0.01f)
-      values.push_back(v);
-    float edge = layout.lower - layout.width;
-    for (int k = 0; k <= 160; ++k) {
-      edge = edge + layout.width;
-      values.insert(values.end(), {edge, std::nextafter(edge, -1e9f), std::nextafter(edge, 1e9f)});
-    }
-    for (float v : values) {
-      std::int32_t kept_index = 0, added_index = 0;
-      bool kept_found = find_class(kept, v, kept_index, range);
-      bool added_found = find_class_by_addition(added, v, added_index, range);
-      ASSERT_EQ(kept_found, added_found) << v;
-      ASSERT_EQ(kept_index, added_index) << v;
-    }
+    expect_as_by_addition(kept, range);
   }
+}
+
+// Edges kept for one layout must not answer for another one: the same search, the class count
+// once set, across changes of the lower edge and the width, and back.
+TEST(FindClass, EdgesKeptForOneLayoutDoNotServeAnother) {
+  ClassSearch kept;
+  HistogramRange range;
+  expect_as_by_addition(kept, range);
+  ASSERT_EQ(range.class_count, 149);
+  range.lower_edge = -49.5f;
+  expect_as_by_addition(kept, range);
+  range.class_width = 0.1f;  // classes that do not adjoin
+  expect_as_by_addition(kept, range);
+  range.class_width = 0.5f;
+  expect_as_by_addition(kept, range);
+  range.class_count = 12;
+  expect_as_by_addition(kept, range);
+  range = HistogramRange{};
+  range.class_count = 149;
+  expect_as_by_addition(kept, range);
 }
 
 TEST(FindClass, ALayoutWithoutClassesHoldsNoValue) {

@@ -77,10 +77,20 @@ void transfer_field(RecordState& record, std::int32_t w) {
 
 enum class Use { Read, ReadBlankZero, Write, TerminalWrite };
 
+// How each item's descriptor is asked for: by next_edit_descriptor alone, or as the item loop of
+// a READ asks, by the walk over the usual elements first and the full walk where it stops.
+enum class Ask { Full, UsualFirst };
+
+const EditDescriptor& descriptor_for_item(FormatCursor& cursor, Ask ask) {
+  if (ask == Ask::UsualFirst)
+    if (const EditDescriptor* d = cursor.usual_data_descriptor()) return *d;
+  return cursor.next_edit_descriptor(true);
+}
+
 // Runs a statement of `items` items under the program, then the final pass (after "|"; a
 // pending state left by it and the open line "$" are logged). A None descriptor ends the
 // walk, as the item then fails; a run-time error is logged as "!number".
-std::string walk(const std::string& hex, int items, Use use = Use::Read) {
+std::string walk(const std::string& hex, int items, Use use = Use::Read, Ask ask = Ask::Full) {
   std::string log;
   Recorder sink(log);
   RecordState record;
@@ -90,7 +100,7 @@ std::string walk(const std::string& hex, int items, Use use = Use::Read) {
                       use == Use::ReadBlankZero);
   try {
     for (int i = 0; i < items; ++i) {
-      const EditDescriptor& d = cursor.next_edit_descriptor(true);
+      const EditDescriptor& d = descriptor_for_item(cursor, ask);
       log_pending(log, record);
       log += " " + token(d, cursor.blank_zero());
       if (d.code == ElementCode::None) return log.substr(1);
@@ -125,6 +135,7 @@ class FormatCursorWalk : public testing::TestWithParam<WalkCase> {};
 TEST_P(FormatCursorWalk, HandsOutDescriptorsAndRecordEnds) {
   const WalkCase& c = GetParam();
   EXPECT_EQ(walk(c.hex, c.items, c.use), c.expected) << c.format;
+  EXPECT_EQ(walk(c.hex, c.items, c.use, Ask::UsualFirst), c.expected) << c.format;
 }
 
 INSTANTIATE_TEST_SUITE_P(

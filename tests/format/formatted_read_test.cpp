@@ -154,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(Real, FormattedReadEdit, ::testing::Values(
     EditCase{"(E10.3)", "4.0E38", R4, S4, 6104},
     EditCase{"(E10.3)", "1.0E-50", R4, 0, 0},
     EditCase{"(F5.1)", "..5", R4, S4, 6102},
+    // The scale factor moves a plain field's value past what the exact kernel takes, and out
+    // of the REAL*4 range; the largest the kernel takes still fits.
+    EditCase{"(-22P,F5.1)", "99999", R4, 0x6AA56F39, 0},
+    EditCase{"(-35P,F5.1)", "99999", R4, S4, 6104},
+    EditCase{"(-35P,F5.1)", "99999", ItemType::Real8, 0x480782788C4E54B1, 0},
     EditCase{"(F5.1)", "125", ItemType::Real8, 0x4029000000000000, 0},
     EditCase{"(F5.1,'x')", "125", R4, 0x41480000, 6509},      // the final pass meets the text
     EditCase{"(F5.1,Q)", "125", R4, 0x41480000, 6989},
@@ -410,6 +415,73 @@ TEST_F(FormattedReadTest, ASkipOfAnyLengthStopsBeforeTheLineEnd) {
   });
 }
 
+// The skip and the real field that follow it, read where they stand when the buffer holds
+// them, against the same line handed over one byte at a time, where every step takes the
+// general path: with the end of the first 1024-byte block at every place of the line, the same
+// status, item bytes and place after the READ.
+TEST_F(FormattedReadTest, ASkipAndAFieldGiveTheSameWhereverTheBlockEnds) {
+  struct Line {
+    std::string_view format;
+    std::string record;  // with its line end
+    std::int32_t count;  // REAL*4 elements
+  };
+  const std::string pad16(16, '.');
+  const Line lines[] = {
+      {"(27X,F5.1)", PAD27 + " 12.5\r\n", 1},
+      {"(27X,F5.1)", PAD27 + "  -3.\n", 1},
+      {"(27X,F5.1)", PAD27 + "  bad\r\n", 1},
+      {"(27X,F5.1)", PAD27 + "1.5E1\r\n", 1},            // not plain: the field reader takes it
+      {"(27X,F5.1)", PAD27 + " 1.5\r\n", 1},             // the line ends inside the field
+      {"(27X,F5.1)", PAD27 + "\r\n", 1},                 // and where the field begins
+      {"(27X,F5.1)", std::string(20, '.') + "\r\n", 1},  // and inside the skip
+      {"(27X,F5.1)", std::string(26, '.') + "\r 12.5\n", 1},
+      {"(27X,F5.1)", "\t" + std::string(26, '.') + " 12.5\r\n", 1},
+      {"(F5.1)", " 12.5\r\n", 1},
+      {"(10X,F5.1)", "0123456789  7.5\r\n", 1},  // a skip shorter than a block
+      {"(16X,F5.1)", pad16 + "  7.5\r\n", 1},
+      {"(32X,F5.1)", pad16 + pad16 + "  7.5\r\n", 1},
+      {"(40X,F5.1)", pad16 + pad16 + "........  7.5\r\n", 1},
+      {"(T28,F5.1)", PAD27 + " 12.5\r\n", 1},
+      {"(3X,F4.1,2X,F4.1)", "abc 1.5xx-2.5\r\n", 2},
+      {"(3X,F4.1,2X,F4.1)", "abc 1.5x\r\n", 2},
+      {"(27X,F5.1)", PAD27 + " 12.5\r\n" + PAD27 + "  2.5\r\n", 2},  // reversion
+      {"(5X,TL2,F5.1)", "abcde 12.5\r\n", 1},                        // tab mode
+      {"(BZ,27X,F5.1)", PAD27 + " 1 5 \r\n", 1},
+  };
+  struct Outcome {
+    IoStatus status;
+    std::uint64_t bits;
+    std::int64_t after;  // from the line's start
+  };
+  auto read_line = [&](const Line& line, std::int64_t start) {
+    unsigned char bytes[8];
+    std::memset(bytes, SENTINEL, sizeof bytes);
+    const IoStatus status = read(line.format, Item::array(bytes, ItemType::Real4, line.count));
+    return Outcome{status, bytes_of(bytes, sizeof bytes), position() - start};
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(std::string(line.format) + " on " + case_text::quoted(line.record));
+    platform_.deliver_as_pipe(PIPE_SPLITS[0]);
+    open_data(line.record);
+    const Outcome general = read_line(line, 0);
+    close_unit(rt_, DATA, Disposition::Keep);
+    platform_.deliver_as_pipe({});
+
+    const auto length = static_cast<std::int64_t>(line.record.size());
+    for (std::int64_t start = 1024 - length - 1; start <= 1024; ++start) {
+      SCOPED_TRACE("line at " + std::to_string(start));
+      open_data(std::string(static_cast<std::size_t>(start - 1), 'x') + "\n" + line.record);
+      char first = '#';
+      ASSERT_EQ(read("(A1)", Item::text(&first, 1)), 0);
+      const Outcome buffered = read_line(line, start);
+      EXPECT_EQ(buffered.status, general.status);
+      EXPECT_EQ(buffered.bits, general.bits) << std::hex << buffered.bits;
+      EXPECT_EQ(buffered.after, general.after);
+      close_unit(rt_, DATA, Disposition::Keep);
+    }
+  }
+}
+
 TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
   // A last line without line end is a whole record.
   for (const bool in_one_part : {false, true}) {
@@ -487,6 +559,34 @@ TEST_F(FormattedReadTest, AnInternalFileOfOneCharacter) {
                 .finish(),
             0);
   EXPECT_EQ(three, "Q  ");
+}
+
+// An internal file's record is its variable: the skip and the field are taken where they stand
+// only as far as it reaches, and beyond its end the record reads as blanks.
+TEST_F(FormattedReadTest, ASkipAndAFieldInAnInternalFile) {
+  struct Case {
+    std::string variable;
+    float value;
+  };
+  const Case cases[] = {
+      {PAD27 + " 12.5", 12.5f},
+      {PAD27 + " 12.5xyz", 12.5f},
+      {PAD27 + " 12", 1.2f},  // the field runs past the end: " 12  "
+      {PAD27, 0.0f},
+      {std::string(20, '.'), 0.0f},
+      {std::string(26, '.') + "\r 12.5", 0.0f},  // a CR in the variable ends the record
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(case_text::quoted(c.variable));
+    std::string variable = c.variable;
+    float value = -1;
+    EXPECT_EQ(FormattedRead(rt_, UnitRef::internal_file(variable.data(), variable.size()),
+                            translate_format("(27X,F5.1)"), STATUS_AND_END)
+                  .item(Item::of(value))
+                  .finish(),
+              0);
+    EXPECT_EQ(value, c.value);
+  }
 }
 
 TEST_F(FormattedReadTest, ItemsAfterAFailedPartTransferNothing) {

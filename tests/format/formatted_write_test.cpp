@@ -284,6 +284,68 @@ TEST(FormattedWrite, PromptLeavesTheConsoleLineOpen) {
   EXPECT_FALSE(rt.units().console_output->has(FlagRecordStarted));
 }
 
+// What a WRITE left behind: its status or the program's end, the console and report text, the
+// open line, and an internal file's record.
+struct WriteOutcome {
+  IoStatus status = STATUS_OK;
+  int exit_code = -1;
+  std::string out, err;
+  bool line_open = false;
+  std::string record;
+  bool operator==(const WriteOutcome&) const = default;
+};
+
+// The WRITE of one item in one call must do what the statement does part by part: a prompt and
+// a line on the console (twice, so that the second follows the open line), an internal file, a
+// mismatch and a format error, which end the program with the report, and a console too full.
+TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
+  struct Case {
+    const char* name;
+    const char* format;  // nullptr: the prompt format
+    bool internal;
+    bool full;  // the console output meets a full device when it goes out
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"prompt", nullptr, false, false, 0},       {"line", "(A)", false, false, 0},
+      {"internal", "(A,'|')", true, false, 0},    {"mismatch", "(I5)", false, false, 1},
+      {"format error", "(A,Q)", false, false, 1}, {"full console", nullptr, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&](bool in_one_call) {
+      testing::RuntimeSession s;
+      s.start();
+      WriteOutcome o;
+      char text[] = " . ";
+      char record[6];
+      std::memset(record, 'x', sizeof record);
+      const UnitRef unit =
+          c.internal ? UnitRef::internal_file(record, sizeof record) : UnitRef::console();
+      const FormatProgram translated = c.format ? translate_format(c.format) : FormatProgram{};
+      const FormatProgram& program = c.format ? translated : prompt_format();
+      const Item item = Item::text(text, 3);
+      o.exit_code = s.expect_exit([&] {
+        for (int i = 0; i < 2; ++i) {
+          o.status = in_one_call ? formatted_write_item(*s.rt, unit, program, item)
+                                 : FormattedWrite(*s.rt, unit, program).item(item).finish();
+        }
+        if (c.full) s.platform.fail_next_flush(FileError::DeviceFull);
+        s.rt->stop_statement();
+      });
+      o.out = s.platform.stdout_text();
+      o.err = s.platform.stderr_text();
+      o.line_open = s.rt->units().console_output->has(FlagRecordStarted);
+      o.record.assign(record, sizeof record);
+      return o;
+    };
+    const WriteOutcome parts = run(false);
+    EXPECT_TRUE(parts == run(true)) << parts.out << parts.err;
+    // Each case shows what it is meant to.
+    EXPECT_EQ(parts.exit_code, c.exit_code) << parts.out << parts.err;
+  }
+}
+
 TEST(FormattedWrite, InternalFile) {
   char record[8];
   std::memset(record, 'x', sizeof record);

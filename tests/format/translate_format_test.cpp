@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "format/format_program.h"
 
@@ -101,6 +102,42 @@ TEST(TranslateFormat, BlanksBetweenThePartsOfAnItem) {
       {"(I2 )   ", "48 02 1E 03 00"},
       {"(2  ", "1F D7 03"},
   });
+}
+
+// A number of one or two digits is told from what follows it at once; a third digit, a blank,
+// a tab, a NUL or the end of the text after its digits sends it the long way, which must give
+// the same program. Each row holds one such follower, at the places a number stands.
+TEST(TranslateFormat, WhatFollowsTheDigitsOfANumber) {
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, const char*> cases[] = {
+      {"(5X)", "5D 05 1E 00 00"},
+      {"(12X)", "5D 0C 1E 00 00"},
+      {"(123X)", "5D 7F 7B 00 00 00 1E 00 00"},
+      {"(5 X)", "5D 05 1E 00 00"},
+      {"(12\t\tX)", "5D 0C 1E 00 00"},
+      {"(1 2X)", "5D 0C 1E 00 00"},
+      {"(12 3X)", "5D 7F 7B 00 00 00 1E 00 00"},
+      {"(12", "1F D7 03"},
+      {"(5\0X)"sv, "1F D7 03"},
+      {"(12\0X)"sv, "1F D7 03"},
+      {"(00X)", "1F D6 03"},
+      {"(0 0 P)", "23 00 1E 00 00"},
+      {"(12 P,3A2)", "23 0C 66 03 02 1E 06 00"},
+      {"(-12P)", "23 F4 1E 00 00"},
+      {"(F12.10)", "8B 0C 0A 1E 04 00"},
+      {"(F123.4)", "8B 7F 7B 00 00 00 04 1E 08 00"},
+      {"(F12 .1)", "8B 0C 01 1E 04 00"},
+      {"(F1 2.1)", "8B 0C 01 1E 04 00"},
+      {"(F12", "1F DB 03"},
+      {"(F5.12", "8B 05 0C 1F DC 03"},
+      {"(F5\0.1)"sv, "1F DB 03"},
+      {"(I10.9)", "88 0A 09 1E 04 00"},
+      {"(I9.10)", "1F DE 03"},
+      {"(T99 )", "5B 63 1E 00 00"},
+      {"(T120)", "5B 78 1E 00 00"},
+      {"(2(I2),99A)", "2E 02 48 02 1A 26 63 1E 08 00"},
+  };
+  for (const auto& [text, bytes] : cases) EXPECT_EQ(translated(text), bytes) << "format " << text;
 }
 
 // After a lone S the next token is what follows an item: a comma there is a separator.

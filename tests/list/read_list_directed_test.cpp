@@ -744,6 +744,10 @@ TEST(ListReadBlockEnds, ValuesReadAlikeWhereverTheBlockEndCutsThem) {
       {ItemType::Real4, 1, "1990 3 1 6 13.1 7\r\n1 2\r\n3 4,5 6 7 8 9", 4},
       {ItemType::Real4, 1, "1 2 x 4 5\r\n1.5/ 2 3 4\r\n1 2 3 1E39 5 6\r\n1 ,, 2*3 4 5", 4},
       {ItemType::Real8, 1, "0.1 -2.5 1E300\t7\r\n1 2\r3 12345678901234567 1 2 3", 3},
+      // A REAL variable handed over once, its value ended by each separator and by its record
+      // end, and values that are not short.
+      {ItemType::Real4, 1, "1.5\r\n-2\n3,4/ 5\r\n.5\t6\r7 8\r\n,\r\n2*\r\n1E1\r\nx\r\n-\r\n9", 1},
+      {ItemType::Real8, 1, "0.1\r\n1234567890123456\r\n 2.5 \r\n1 2\r\n3", 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.input);
