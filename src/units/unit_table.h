@@ -36,10 +36,11 @@ struct UnitTable {
   // slot holds a unit exactly when its number is not CONSOLE_UNIT, so the number alone tells.
   const UnitSlot* slot_holding(std::int16_t number) const {
     if (number == CONSOLE_UNIT) return nullptr;
-    const UnitSlot* slot = &slots[1];
-    do {
+    // The first slot, where the unit connected first stands, is looked at before the loop.
+    if (slots[1].number == number) [[likely]]
+      return &slots[1];
+    for (const UnitSlot* slot = &slots[2]; slot != slots.data() + UNIT_SLOTS; ++slot)
       if (slot->number == number) return slot;
-    } while (++slot != slots.data() + UNIT_SLOTS);
     return nullptr;
   }
   // Slot index (1 to 20) of a unit number, or 0 when it is not connected.
