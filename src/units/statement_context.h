@@ -1,8 +1,10 @@
 // The single context of the I/O statement in progress.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "units/io_unit.h"
 #include "units/run_time_error.h"
@@ -30,6 +32,10 @@ struct StatementHead {
   bool end_met = false;
   IoUnit* unit = nullptr;
 };
+
+// The head ends with its last field, so a copy of a whole head reaches nothing after it.
+static_assert(std::is_trivially_copyable_v<StatementHead> &&
+              offsetof(StatementHead, unit) + sizeof(IoUnit*) == sizeof(StatementHead));
 
 struct StatementContext : StatementHead {
   // Read only while names_file is set.
