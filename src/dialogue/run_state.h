@@ -28,7 +28,6 @@ struct RunState {
   std::int64_t line_count = 0;
   std::int64_t error_count = 0;
   std::int32_t progress_count = 0;
-  std::int32_t class_index = 0;
   float class_edge = 0.0f;
 
   // Line ends taken on DATA_UNIT so far, a BACKSPACE stepping back over one: the data file's
