@@ -24,8 +24,7 @@ struct LineRead {
 [[gnu::always_inline]] inline LineRead read_free_format(Runtime& rt, RunState& s) {
   ListRead read(rt, UnitRef::of(DATA_UNIT), STATUS_AND_END);
   read.item(Item::of(s.skipped_item), s.column_number - 1);
-  read.item(Item::of(s.value));
-  const IoStatus status = read.finish();
+  const IoStatus status = read.finish_with(Item::of(s.value));
   return {status, read.started_at()};
 }
 
@@ -34,7 +33,7 @@ struct LineRead {
 [[gnu::always_inline]] inline LineRead read_typed_format(Runtime& rt, RunState& s) {
   const FormatText format{s.data_format.data(), static_cast<std::uint16_t>(s.format_length)};
   FormattedRead read(rt, UnitRef::of(DATA_UNIT), format, STATUS_AND_END);
-  const IoStatus status = read.item(Item::of(s.value)).finish();
+  const IoStatus status = read.finish_with(Item::of(s.value));
   return {status, read.started_at()};
 }
 
@@ -46,12 +45,12 @@ inline bool pass_over_line(Runtime& rt) {
 }
 
 inline void count_value(Runtime& rt, RunState& s) {
-  s.class_index = classify_value(rt, s.search, s.value, s.range);
+  const std::int32_t class_index = classify_value(rt, s.search, s.value, s.range);
   if (++s.progress_count > 10) {
     s.progress_count = 1;
     write_prompt(rt, texts::PROGRESS_MARK);
   }
-  ++s.counts[s.class_index];
+  ++s.counts[class_index];
 }
 
 }  // namespace

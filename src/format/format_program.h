@@ -65,9 +65,13 @@ class FormatProgram {
  public:
   static constexpr std::size_t INLINE_CAPACITY = 64;
 
-  FormatProgram() = default;
+  FormatProgram() : data_(nullptr), size_(0) {}
   explicit FormatProgram(std::span<const std::uint8_t> constant)
       : data_(constant.data()), size_(constant.size()) {}
+  // A program about to be translated into, for translate_format, which gives it its storage
+  // (prepare) before anything else: until then only the heap storage is set.
+  struct ForTranslation {};
+  explicit FormatProgram(ForTranslation) {}
   explicit FormatProgram(const std::vector<std::uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(), prepare(bytes.size()));
     size_ = bytes.size();
@@ -120,8 +124,8 @@ class FormatProgram {
   }
 
   // The bytes: constant ones, heap_, or inline_.
-  const std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
+  const std::uint8_t* data_;
+  std::size_t size_;
   std::unique_ptr<std::uint8_t[]> heap_;
   std::array<std::uint8_t, INLINE_CAPACITY> inline_;
 };
@@ -152,7 +156,9 @@ namespace format_detail {
 struct OwnedProgram {
   OwnedProgram() = default;
   explicit OwnedProgram(FormatProgram&& program) : owned_(std::move(program)) {}
-  explicit OwnedProgram(FormatText format) { translate_format(owned_, format.text, format.length); }
+  explicit OwnedProgram(FormatText format) : owned_(FormatProgram::ForTranslation{}) {
+    translate_format(owned_, format.text, format.length);
+  }
   FormatProgram owned_;
 };
 

@@ -10,8 +10,7 @@ namespace temphist {
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
                              StatementChoices choices)
     : TransferStatement(rt, StatementKind::Read, choices),
-      program_(program),
-      cursor_(program_, *this, record_, true, false, false) {
+      cursor_(program, *this, record_, true, false, false) {
   begin(unit);
 }
 
@@ -19,8 +18,7 @@ FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program,
                              StatementChoices choices)
     : OwnedProgram(std::move(program)),
       TransferStatement(rt, StatementKind::Read, choices),
-      program_(owned_),
-      cursor_(program_, *this, record_, true, false, false) {
+      cursor_(owned_, *this, record_, true, false, false) {
   begin(unit);
 }
 

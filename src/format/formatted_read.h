@@ -31,15 +31,17 @@ class FormattedRead : private format_detail::OwnedProgram,
   FormattedRead& item(const Item& item);
   FormattedRead& items(std::initializer_list<Item> items);
   IoStatus finish();
+  // item(last) and then finish(), in one part.
+  IoStatus finish_with(const Item& last);
 
  private:
   void begin(UnitRef unit);
+  // The end of the statement: the final pass, then the rest of the line is skipped.
+  void end_transfer();
   void end_record() override;
   void put_literal(const char* text, std::size_t count) override;
 
-  const FormatProgram& program_;
   FormatCursor cursor_;
-  bool finished_ = false;
 };
 
 namespace format_detail {
@@ -80,8 +82,7 @@ inline FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format
                                     StatementChoices choices)
     : OwnedProgram(format),
       TransferStatement(rt, StatementKind::Read, choices),
-      program_(owned_),
-      cursor_(program_, *this, record_, true, false, false) {
+      cursor_(owned_, *this, record_, true, false, false) {
   begin(unit);
 }
 
@@ -91,28 +92,38 @@ inline void FormattedRead::begin(UnitRef unit) {
       select_internal_unit(rt_, unit.internal, unit.internal_length, false);
     else
       select_unit(rt_, unit.number, false, false);
-    begin_read(rt_);
-    cursor_.use_unit_modes(rt_.unit().has(FlagBlankZero), false);
+    begin_read(rt_, record_);
+    // The cursor starts in the null blank mode, and a READ never writes to a terminal.
+    if (rt_.unit().has(FlagBlankZero)) [[unlikely]]
+      cursor_.use_unit_modes(true, false);
   });
 }
 
 inline FormattedRead& FormattedRead::item(const Item& item) {
-  if (finished_) return *this;
   run([&] { return format_detail::read_items(rt_, cursor_, item); });
   return *this;
 }
 
+inline void FormattedRead::end_transfer() {
+  cursor_.next_edit_descriptor(false);
+  pass_record_end(rt_);  // the statement ends with this record
+}
+
 inline IoStatus FormattedRead::finish() {
-  if (!finished_) {
-    finished_ = true;
-    run([&] {
-      // The final pass, then the rest of the line is skipped: the statement ends with it.
-      cursor_.next_edit_descriptor(false);
-      pass_record_end(rt_);
-    });
-    // The statement is over: a run-time translation is released now, on every path.
-    owned_.release();
-  }
+  run([&] { end_transfer(); });
+  end_parts();
+  return status();
+}
+
+inline IoStatus FormattedRead::finish_with(const Item& last) {
+  run([&] {
+    if (const ErrorNumber error = format_detail::read_items(rt_, cursor_, last);
+        error != NO_FAILURE) [[unlikely]]
+      return error;
+    end_transfer();
+    return NO_FAILURE;
+  });
+  end_parts();
   return status();
 }
 

@@ -19,7 +19,7 @@ class ListRead : public TransferStatement {
       : TransferStatement(rt, StatementKind::Read, choices) {
     run([&] {
       select_list_unit(rt_, unit);
-      begin_read(rt_);
+      begin_read(rt_, record_);
     });
   }
   // One continuation call: the elements of one item. Inline, as the data pass makes one call
@@ -41,16 +41,25 @@ class ListRead : public TransferStatement {
   }
   ListRead& items(std::initializer_list<Item> items);
   IoStatus finish() {
-    if (!finished_) {
-      finished_ = true;
-      run([&] { end_list_read(rt_, state_); });
-    }
+    run([&] { end_list_read(rt_, state_); });
+    end_parts();
+    return status();
+  }
+  // item(last) and then finish(), in one part.
+  IoStatus finish_with(const Item& last) {
+    run([&] {
+      if (const ErrorNumber failure = read_list_directed(rt_, state_, last); failure != NO_FAILURE)
+          [[unlikely]]
+        return failure;
+      end_list_read(rt_, state_);
+      return NO_FAILURE;
+    });
+    end_parts();
     return status();
   }
 
  private:
   ListScanState state_;
-  bool finished_ = false;
 };
 
 }  // namespace temphist

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/copy_bytes.h"
 #include "records/record_state.h"
 #include "units/runtime.h"
@@ -53,16 +57,31 @@ inline int first_lf_in_word(std::uint64_t word) {
          8;
 }
 
+// The place (0 to 15) of the first LF among the sixteen bytes at `at`, or 16 when none of them
+// is one: compared all at once where the processor can, a word at a time otherwise.
+inline int first_lf_in_block(const char* at) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const auto marks = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(LF)))));
+  return std::countr_zero(marks | 0x10000u);  // the mark past the sixteen: 16 when none
+#else
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if (const int place = first_lf_in_word(word); place < 8) return place;
+  std::memcpy(&word, at + 8, sizeof word);
+  return 8 + first_lf_in_word(word);
+#endif
+}
+
 // Takes the rest of the current input record, its line end included, and leaves the record
 // state as it is: the statement ends with this record. On a file the line end usually follows
-// within a few bytes, already in the buffer: the next eight are looked at here, and every other
+// within a few bytes, already in the buffer: the next sixteen are looked at here, and every other
 // case is taken in full.
 inline void pass_record_end(Runtime& rt) {
   IoUnit& u = rt.unit();
-  if (u.kind == UnitKind::SequentialFormatted && u.next_index + 8 <= u.last_index + 1) [[likely]] {
-    std::uint64_t word;
-    std::memcpy(&word, u.buffer + u.next_index, sizeof word);
-    if (const int at = first_lf_in_word(word); at < 8) [[likely]] {
+  if (u.kind == UnitKind::SequentialFormatted && u.next_index + 16 <= u.last_index + 1) [[likely]] {
+    if (const int at = first_lf_in_block(u.buffer + u.next_index); at < 16) [[likely]] {
       u.next_index += at + 1;
       return;
     }
@@ -89,15 +108,17 @@ std::int32_t move_in_record(Runtime& rt, std::int32_t delta);
 // A READ on a unit in output mode: the pending output is ended or written out first.
 void leave_output_for_read(Runtime& rt, IoUnit& unit);
 
-// The record layer's part of the start of a READ or WRITE statement.
-inline void begin_read(Runtime& rt) {
-  // The statement's record state starts fresh with the statement.
+// The record layer's part of the start of a READ statement, on the statement's record state,
+// which starts fresh with the statement.
+inline void begin_read(Runtime& rt, RecordState& r) {
   IoUnit& u = rt.unit();
   if (u.kind == UnitKind::Internal) return;
-  RecordState& r = record_of(rt);
   if (u.has(FlagWriting)) [[unlikely]]
     leave_output_for_read(rt, u);
   r.record_start = r.statement_start = u.logical_position();
+}
+inline void begin_read(Runtime& rt) {
+  begin_read(rt, record_of(rt));
 }
 // The start of output on a unit not yet in output mode (begin_write).
 void enter_output_mode(Runtime& rt, IoUnit& unit);

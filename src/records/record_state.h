@@ -20,12 +20,13 @@ struct RecordState {
   std::int32_t pending_move = 0;
   // Once tab mode is on: the column (0-based) where the next field starts.
   std::uint32_t tab_column = 0;
-  bool tab_mode = false;
-  bool reread = false;
   // Input: the file offset at which the current record (as this statement sees it) began.
   std::int64_t record_start = 0;
+  bool tab_mode = false;
+  bool reread = false;
   // Input from a file: the offset at which the statement's first record began; -1 when the
-  // statement did not get as far as its transfer.
+  // statement did not get as far as its transfer. Apart from record_start, so that the two
+  // are set as the READ begins by a store each.
   std::int64_t statement_start = -1;
 };
 

@@ -94,8 +94,9 @@ struct IoUnit {
   // The file offset of the next byte to be taken (input) or written (output).
   std::int64_t logical_position() const {
     if (has(FlagWriting)) return buffer_position + next_index;
-    std::int64_t position = buffer_start() + next_index;
-    return position < buffer_position ? position : buffer_position;
+    // The file's bytes the buffer holds from the next one on; none once an added LF is taken.
+    const std::int32_t held = last_index + 1 - added_bytes - next_index;
+    return buffer_position - (held > 0 ? held : 0);
   }
 };
 

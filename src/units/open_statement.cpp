@@ -49,6 +49,7 @@ class OpenStatement : public Statement {
       StatementContext& c = rt_.context();
       UnitTable& t = rt_.units();
       c.names_file = true;
+      c.report_file.clear();
       t.parameters = OpenParameters{};
       OpenParameters& p = t.parameters;
       if (file_name) {

@@ -39,7 +39,6 @@ IoStatus Runtime::fail(const RunTimeError& error) {
     report_io_error(error);
   }
   c.end_met = false;
-  c.result = value;
   return value;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -33,32 +34,34 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   IoStatus status() const { return status_; }
-  bool failed() const { return failed_; }
+  // A failure always leaves a status other than 0: its error number, or -1 at an end of file.
+  bool failed() const { return status_ != STATUS_OK; }
 
  protected:
-  // Begins the statement: kind, choices, result 0, no current unit. The record state is the
-  // record layer's: a READ or WRITE sets it up when it begins its transfer.
+  // Begins the statement: kind, choices, no end met, no current unit, in one store. The record
+  // state is the record layer's: a READ or WRITE sets it up when it begins its transfer.
   Statement(Runtime& rt, StatementKind kind, StatementChoices choices) : rt_(rt) {
-    StatementContext& c = rt.context();
-    c.kind = kind;
-    c.status_wanted = choices.status_wanted;
-    c.end_wanted =
-        (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted;
-    c.names_file = false;
-    c.end_met = false;
-    c.result = STATUS_OK;
-    c.unit = nullptr;
-    c.report_file.clear();
+    const StatementHead head{
+        .kind = kind,
+        .status_wanted = choices.status_wanted,
+        .end_wanted =
+            (kind == StatementKind::Read || kind == StatementKind::Write) && choices.end_wanted,
+        .names_file = false,
+        .end_met = false,
+        .unit = nullptr,
+    };
+    std::memcpy(static_cast<StatementHead*>(&rt.context()), &head, sizeof head);
   }
   ~Statement() = default;
 
   // Runs one part (the beginning, a continuation call, the end). After a failure of an earlier
-  // part it does nothing; a failure inside it ends the statement with its value. A part may
-  // also give back the failure it met instead of raising it (its ErrorNumber, NO_FAILURE when
-  // nothing failed), which ends the statement the same way without unwinding.
+  // part, or once the statement has ended, it does nothing; a failure inside it ends the statement
+  // with its value. A part may also give back the failure it met instead of raising it (its
+  // ErrorNumber, NO_FAILURE when nothing failed), which ends the statement the same way without
+  // unwinding.
   template <class Part>
   void run(Part&& part) {
-    if (failed_) return;
+    if (ended_ != 0) return;
     ErrorNumber given = NO_FAILURE;
     try {
       if constexpr (std::is_void_v<std::invoke_result_t<Part&>>)
@@ -76,16 +79,21 @@ class Statement {
       end_with(RunTimeError{given});
   }
 
+  // The statement's last part has run: a later part, a second end included, does nothing.
+  void end_parts() { ended_ = 1; }
+
   Runtime& rt_;
 
  private:
   void end_with(const RunTimeError& error) {
     status_ = rt_.fail(error);
-    failed_ = true;
+    ended_ = 1;
   }
 
   IoStatus status_ = STATUS_OK;
-  bool failed_ = false;
+  // A part failed, or the last part has run. As wide as the status, so that the two start
+  // together in one store.
+  std::uint16_t ended_ = 0;
 };
 
 }  // namespace temphist

@@ -17,17 +17,22 @@ struct StatementChoices {
   bool end_wanted = false;
 };
 
-// The fields every statement sets as it begins stand together, so that they are set at once.
-struct StatementContext {
+// The fields every statement sets as it begins. They stand together at the start of the
+// context, so that a statement sets them with one store of a whole StatementHead.
+struct StatementHead {
   StatementKind kind = StatementKind::None;
   bool status_wanted = false;
   bool end_wanted = false;
   // A report names report_file instead of the current unit while set: the file an OPEN (or an
   // implicit connection) is opening, or the unit being closed at the end of the program.
+  // Whoever sets it gives report_file its text as well.
   bool names_file = false;
   bool end_met = false;
-  IoStatus result = STATUS_OK;
   IoUnit* unit = nullptr;
+};
+
+struct StatementContext : StatementHead {
+  // Read only while names_file is set.
   std::string report_file;
   bool report_in_progress = false;  // program-wide, never cleared
   // The record state of the READ or WRITE in progress, held by the statement itself.

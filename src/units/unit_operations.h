@@ -63,10 +63,10 @@ inline void select_unit(Runtime& rt, std::int16_t number, bool list_directed,
           return;
         }
       }
-    } else if (const int slot = t.slot_of(number); slot != 0) {
-      IoUnit* unit = t.slots[slot].unit.get();
+    } else if (const UnitSlot* slot = t.slot_holding(number); slot != nullptr) [[likely]] {
+      IoUnit* unit = slot->unit.get();
       if (unit->kind == UnitKind::SequentialFormatted &&
-          (unit->flags & (FlagConsole | FlagAtEnd)) == 0) {
+          (unit->flags & (FlagConsole | FlagAtEnd)) == 0) [[likely]] {
         c.unit = unit;
         return;
       }

@@ -32,11 +32,20 @@ struct UnitTable {
 
   // The console unit that console output uses.
   IoUnit& console_writer() { return console_output ? *console_output : *console_input; }
+  // The slot that holds a unit number's unit, or nullptr when the number is not connected. A
+  // slot holds a unit exactly when its number is not CONSOLE_UNIT, so the number alone tells.
+  const UnitSlot* slot_holding(std::int16_t number) const {
+    if (number == CONSOLE_UNIT) return nullptr;
+    const UnitSlot* slot = &slots[1];
+    do {
+      if (slot->number == number) return slot;
+    } while (++slot != slots.data() + UNIT_SLOTS);
+    return nullptr;
+  }
   // Slot index (1 to 20) of a unit number, or 0 when it is not connected.
   int slot_of(std::int16_t number) const {
-    for (int i = 1; i < UNIT_SLOTS; ++i)
-      if (slots[i].unit && slots[i].number == number) return i;
-    return 0;
+    const UnitSlot* slot = slot_holding(number);
+    return slot == nullptr ? 0 : static_cast<int>(slot - slots.data());
   }
 };
 

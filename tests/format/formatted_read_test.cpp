@@ -45,10 +45,10 @@ class FormattedReadTest : public ::testing::Test {
     ASSERT_EQ(open_statement(rt_, DATA, {true, false}, path, {OpenSpecifier::status("OLD")}), 0);
   }
 
-  IoStatus read(std::string_view format, const Item& item) {
-    return FormattedRead(rt_, UnitRef::of(DATA), translate_format(format), STATUS_AND_END)
-        .item(item)
-        .finish();
+  // The item and the end as two parts, or as one (finish_with), which must come to the same.
+  IoStatus read(std::string_view format, const Item& item, bool in_one_part = false) {
+    FormattedRead statement(rt_, UnitRef::of(DATA), translate_format(format), STATUS_AND_END);
+    return in_one_part ? statement.finish_with(item) : statement.item(item).finish();
   }
 
   std::int64_t position() { return unit_position(rt_, DATA); }
@@ -99,15 +99,23 @@ class FormattedReadEdit : public FormattedReadTest,
 
 TEST_P(FormattedReadEdit, StoresTheFieldIntoTheItem) {
   const EditCase& c = GetParam();
-  in_every_split(c.record + "\r\n", [&] {
-    unsigned char bytes[16];
-    std::memset(bytes, SENTINEL, sizeof bytes);
-    const Item item = Item::array(bytes, c.type, 1);
+  for (const bool in_one_part : {false, true}) {
+    SCOPED_TRACE(in_one_part ? "the item and the end in one part" : "the item, then the end");
+    in_every_split(c.record + "\r\nnext\r\n", [&] {
+      unsigned char bytes[16];
+      std::memset(bytes, SENTINEL, sizeof bytes);
+      const Item item = Item::array(bytes, c.type, 1);
 
-    EXPECT_EQ(read(c.format, item), c.status) << c.format << " on '" << c.record << "'";
-    EXPECT_EQ(bytes_of(bytes, item.length), c.bits)
-        << std::hex << c.format << " on '" << c.record << "'";
-  });
+      EXPECT_EQ(read(c.format, item, in_one_part), c.status)
+          << c.format << " on '" << c.record << "'";
+      EXPECT_EQ(bytes_of(bytes, item.length), c.bits)
+          << std::hex << c.format << " on '" << c.record << "'";
+      // A READ that worked ended its record; one that failed left the rest of it.
+      if (c.status == 0) {
+        EXPECT_EQ(position(), static_cast<std::int64_t>(c.record.size() + 2));
+      }
+    });
+  }
 }
 
 const std::string PAD27(27, '.');
@@ -476,12 +484,14 @@ TEST_F(FormattedReadTest, ASkipAndAFieldGiveTheSameWhereverTheBlockEnds) {
 
 TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
   // A last line without line end is a whole record.
-  in_every_split("  1.5", [&] {
-    float value = 0;
-    EXPECT_EQ(read("(F5.1)", Item::of(value)), 0);
-    EXPECT_EQ(value, 1.5f);
-    EXPECT_EQ(read("(F5.1)", Item::of(value)), -1);
-  });
+  for (const bool in_one_part : {false, true}) {
+    in_every_split("  1.5", [&] {
+      float value = 0;
+      EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), 0);
+      EXPECT_EQ(value, 1.5f);
+      EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), -1);
+    });
+  }
 }
 
 // A field that straddles the end of the first 1024-byte block, read once in the ordinary way
@@ -588,6 +598,43 @@ TEST_F(FormattedReadTest, ItemsAfterAFailedPartTransferNothing) {
   EXPECT_EQ(statement.finish(), 6206);
   EXPECT_EQ(a, 1.5f);
   EXPECT_EQ(b, 0.0f);
+}
+
+// A READ starts in the blank mode the unit was opened with; BN and BZ change it for the rest
+// of the statement only.
+TEST_F(FormattedReadTest, AReadStartsInTheBlankModeOfItsUnit) {
+  struct Case {
+    std::string_view blank;
+    std::string_view format;
+    std::int32_t first;
+    std::int32_t second;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"NULL", "(2I4)", 15, 15},
+      {"ZERO", "(2I4)", 105, 105},
+      {"ZERO", "(BN,2I4)", 15, 15},
+      {"NULL", "(BZ,2I4)", 105, 105},
+      {"ZERO", "(I4,BN,I4)", 105, 15},
+  };
+  // clang-format on
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.format << " on a unit opened BLANK=" << c.blank);
+    const std::string path = dir_ + "/BLANKS.TXT";
+    std::ofstream(path, std::ios::binary) << " 1 5 1 5\r\n";
+    ASSERT_EQ(open_statement(rt_, DATA, {true, false}, path,
+                             {OpenSpecifier::status("OLD"),
+                              OpenSpecifier::keyword(Specifier::Blank, c.blank)}),
+              0);
+    std::int32_t first = -1;
+    std::int32_t second = -1;
+    FormattedRead statement(rt_, UnitRef::of(DATA), translate_format(c.format), STATUS_AND_END);
+    EXPECT_EQ(statement.item(Item::of(first)).finish_with(Item::of(second)), 0);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+    close_unit(rt_, DATA, Disposition::Keep);
+  }
 }
 
 }  // namespace

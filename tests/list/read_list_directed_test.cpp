@@ -109,12 +109,13 @@ IoStatus read_integer(ListInput& in, std::int32_t& value) {
 }
 
 // A free-format data line with the column number 5: four values into the skipped item, the
-// fifth into the value.
-IoStatus read_fifth(ListInput& in, float& value) {
+// fifth into the value, and then the end; or the fifth and the end in one part (finish_with),
+// which must come to the same.
+IoStatus read_fifth(ListInput& in, float& value, bool in_one_part = false) {
   float skipped = FLOAT_SENTINEL;
   ListRead read = in.read();
   for (int i = 0; i < 4; ++i) read.item(Item::of(skipped));
-  return read.item(Item::of(value)).finish();
+  return in_one_part ? read.finish_with(Item::of(value)) : read.item(Item::of(value)).finish();
 }
 
 class ListReadSources : public testing::TestWithParam<Source> {};
@@ -208,17 +209,19 @@ TEST_P(ListReadSources, FreeFormatDataLines) {
       {"1E39 2 3 4 5", FLOAT_SENTINEL, 6104, /*2 3 4 5 7*/ 7.0f},
       {"\r\n\r\n1 2 3 4 5 6", 5.0f, 0},
   };
-  for (const DataRow& row : rows) {
-    SCOPED_TRACE(row.lines);
-    ListInput in(GetParam(), std::string(row.lines) + "\r\n7 8 9 10 11\r\n");
-    float value = FLOAT_SENTINEL;
-    EXPECT_EQ(read_fifth(in, value), row.status);
-    EXPECT_EQ(value, row.value);
-    float next = FLOAT_SENTINEL;
-    IoStatus next_status = read_fifth(in, next);
-    float expected = is_file(GetParam()) ? row.next_on_file : row.next_on_console;
-    EXPECT_EQ(next_status, expected == FLOAT_SENTINEL ? -1 : 0);
-    EXPECT_EQ(next, expected);
+  for (const bool in_one_part : {false, true}) {
+    for (const DataRow& row : rows) {
+      SCOPED_TRACE(::testing::Message() << row.lines << (in_one_part ? ", in one part" : ""));
+      ListInput in(GetParam(), std::string(row.lines) + "\r\n7 8 9 10 11\r\n");
+      float value = FLOAT_SENTINEL;
+      EXPECT_EQ(read_fifth(in, value, in_one_part), row.status);
+      EXPECT_EQ(value, row.value);
+      float next = FLOAT_SENTINEL;
+      IoStatus next_status = read_fifth(in, next, in_one_part);
+      float expected = is_file(GetParam()) ? row.next_on_file : row.next_on_console;
+      EXPECT_EQ(next_status, expected == FLOAT_SENTINEL ? -1 : 0);
+      EXPECT_EQ(next, expected);
+    }
   }
 }
 

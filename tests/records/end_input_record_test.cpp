@@ -56,10 +56,11 @@ class EndInputRecord : public RuntimeTest {
 };
 
 TEST_F(EndInputRecord, TheNextRecordStartsAfterTheLineEndWhereverItLies) {
-  // The record "a" followed by 0 to 7 further characters and CR LF, placed so that its LF falls
-  // on each byte around the end of the first 1024-byte block.
+  // The record "a" followed by 0 to 16 further characters and CR LF (its LF on each place of the
+  // sixteen bytes looked at first, and beyond them), placed so that its LF falls on each byte
+  // around the end of the first 1024-byte block.
   in_every_split([&] {
-    for (int rest = 0; rest <= 7; ++rest) {
+    for (int rest = 0; rest <= 16; ++rest) {
       for (int lf_at = 1016; lf_at <= 1032; ++lf_at) {
         SCOPED_TRACE(::testing::Message()
                      << rest << " characters after the one taken, LF at " << lf_at);
@@ -79,23 +80,30 @@ TEST_F(EndInputRecord, TheNextRecordStartsAfterTheLineEndWhereverItLies) {
   });
 }
 
-// The eight-at-a-time look for the LF: the first one wherever it lies, with bytes next to LF in
-// value before it and further LFs, and bytes whose subtraction borrows, after it.
-TEST(FirstLfInWord, FindsTheFirstLfOfTheEightBytes) {
+// The look for the LF eight and sixteen bytes at a time: the first one wherever it lies, with
+// bytes next to LF in value before it and further LFs, and bytes whose subtraction borrows,
+// after it.
+TEST(FirstLf, FindsTheFirstLfOfTheWordAndOfTheBlock) {
   for (const char before : {'x', '\x0b', '\x09', '\x8a', '\0', '\xff'}) {
     for (const std::string& after :
-         {std::string("\n\n\n\n\n\n\n", 7), std::string("\x0b\x01\n\0\x8a\x0b\n", 7),
-          std::string("\x01\x01\x01\x01\x01\x01\x01", 7)}) {
-      for (int place = 0; place <= 8; ++place) {
-        std::string bytes(8, before);
-        if (place < 8) {
-          bytes[static_cast<std::size_t>(place)] = '\n';
-          bytes.replace(static_cast<std::size_t>(place) + 1, std::string::npos,
-                        after.substr(0, 7 - static_cast<std::size_t>(place)));
+         {std::string(15, '\n'), std::string("\x0b\x01\n\0\x8a\x0b\n\x8a\n\0\x01\x0b\n\n\xff", 15),
+          std::string(15, '\x01')}) {
+      for (const std::size_t size : {8, 16}) {
+        for (std::size_t place = 0; place <= size; ++place) {
+          std::string bytes(size, before);
+          if (place < size) {
+            bytes[place] = '\n';
+            bytes.replace(place + 1, std::string::npos, after.substr(0, size - 1 - place));
+          }
+          SCOPED_TRACE(::testing::Message() << "before " << int{before} << ", place " << place);
+          if (size == 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data(), sizeof word);
+            EXPECT_EQ(first_lf_in_word(word), static_cast<int>(place));
+          } else {
+            EXPECT_EQ(first_lf_in_block(bytes.data()), static_cast<int>(place));
+          }
         }
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data(), sizeof word);
-        EXPECT_EQ(first_lf_in_word(word), place) << "before " << int{before} << ", place " << place;
       }
     }
   }

@@ -87,6 +87,12 @@ TEST_F(CloseUnits, ACloseStatementWritesOutKeepsOrDeletesAndIgnoresAnUnconnected
   EXPECT_EQ(close_statement(*rt, 11, {true, false}), 0);
   EXPECT_EQ(close_statement(*rt, 12, {true, false}, Disposition::Delete), 0);
   EXPECT_EQ(close_statement(*rt, 13, {true, false}), 0);
+  // A number closed is unconnected: it connects anew, to another file.
+  EXPECT_EQ(unit_position(*rt, 11), -1);
+  ASSERT_EQ(open(11, dir.file("AGAIN.TXT")), 0);
+  ASSERT_EQ(write(11, " again"), 0);
+  EXPECT_EQ(close_statement(*rt, 11, {true, false}), 0);
+  EXPECT_EQ(contents_of(dir.file("AGAIN.TXT")), " again\r\n");
   EXPECT_EQ(contents_of(dir.file("KEEP.TXT")), " kept\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("GONE.TXT")));
   EXPECT_EQ(platform.open_file_count(), 0u);

@@ -191,6 +191,19 @@ TEST_F(Open, ScratchFilesAreDeletedAtTheEnd) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
 
+TEST_F(Open, AScratchOpenOutOfNamesNamesNoFileWhateverAnEarlierOpenNamed) {
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  // Every name a scratch file of this process may take exists already.
+  const std::string digits = std::to_string(1000000 + platform.process_id() % 1000000).substr(2);
+  for (char letter = 'a'; letter <= 'z'; ++letter)
+    create_file(dir.file(std::string("ZZ") + letter + digits), "");
+  start();
+  EXPECT_EQ(open(10, dir.file("MISSING.DAT"), "OLD"), 6416);
+  EXPECT_EQ(expect_exit([&] { open_statement(*rt, 30, {}, std::nullopt); }), 1);
+  EXPECT_EQ(platform.stderr_text(),
+            "\r\nrun-time error F6701: OPEN()\r\n- scratch file name limit exceeded\r\n");
+}
+
 TEST_F(Open, FullDiskWhileWritingIsReportedAndEveryOtherFileIsStillClosedWithItsData) {
   start();
   ASSERT_EQ(open(11, dir.file("T.BND"), "NEW"), 0);
