@@ -89,6 +89,9 @@ class FormatCursor {
   // The full walk, from the element at `at`.
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk_from(std::size_t at);
+  // The code byte of the usual position element, TR (or X) with its count.
+  static constexpr auto USUAL_TR_BYTE =
+      static_cast<std::uint8_t>(static_cast<unsigned>(ElementCode::TR) | (1U << OPERAND_SHIFT));
   // What usual_element did with an element: went on to the next, stopped the walk, or left it
   // to the full walk.
   enum class Step : std::uint8_t { Next, Stop, Other };
@@ -286,9 +289,7 @@ template <bool ITEMS_REMAIN>
   element.start = at;
   const std::uint8_t code_byte = bytes[at++];
   // So is the usual position element, TR (or X) with its count, while items remain.
-  constexpr auto USUAL_TR =
-      static_cast<std::uint8_t>(static_cast<unsigned>(ElementCode::TR) | (1U << OPERAND_SHIFT));
-  if (items_remain && code_byte == USUAL_TR) {
+  if (items_remain && code_byte == USUAL_TR_BYTE) {
     move_to(ElementCode::TR, cursor_detail::read_number(bytes, at));
     return Step::Next;
   }
@@ -355,6 +356,17 @@ template <bool ITEMS_REMAIN>
   const std::uint8_t* const bytes = bytes_.data();
   const std::size_t size = bytes_.size();
   std::size_t at = position_;
+  // The usual pair while items remain, a TR (or X) and then a data descriptor with its w and d,
+  // is taken in one step, with no test for the end of the bytes or for another element between.
+  // The count of the TR stands in its byte.
+  if (ITEMS_REMAIN && at + 5 <= size && bytes[at] == USUAL_TR_BYTE &&
+      bytes[at + 1] != LONG_NUMBER && cursor_detail::is_data_byte(bytes[at + 2], 2)) [[likely]] {
+    std::size_t next = at + 1;
+    move_to(ElementCode::TR, cursor_detail::read_number(bytes, next));
+    ++next;
+    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(bytes[at + 2] & CODE_MASK), 0, 2, bytes, next);
+    return &descriptor_;
+  }
   Element element;
   for (;;) {
     const Step step = usual_element<ITEMS_REMAIN>(bytes, size, at, element);
