@@ -61,7 +61,7 @@ class FormatCursor {
   // cursor on the first other element, where next_edit_descriptor(true) goes on. Built into the
   // caller, for the item loop of a READ, which asks for a descriptor for every element.
   [[gnu::always_inline]] const EditDescriptor* usual_data_descriptor() {
-    return walk_usual<true>();
+    return walk_usual<true, true>();
   }
 
   bool blank_zero() const { return blank_zero_; }
@@ -83,8 +83,9 @@ class FormatCursor {
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk();
   // The part of the walk built into its caller: the descriptor at the end of a walk over the
-  // usual elements, else null with the cursor on the first other element.
-  template <bool ITEMS_REMAIN>
+  // usual elements, else null with the cursor on the first other element. USUAL_PAIR: the READ's
+  // item loop, which looks for the usual pair first.
+  template <bool ITEMS_REMAIN, bool USUAL_PAIR = false>
   const EditDescriptor* walk_usual();
   // The full walk, from the element at `at`.
   template <bool ITEMS_REMAIN>
@@ -343,7 +344,7 @@ template <bool ITEMS_REMAIN>
   return Step::Other;
 }
 
-template <bool ITEMS_REMAIN>
+template <bool ITEMS_REMAIN, bool USUAL_PAIR>
 [[gnu::always_inline]] inline const EditDescriptor* FormatCursor::walk_usual() {
   // A repeated data descriptor serves the next item; in the final pass it is the next data
   // descriptor, so format control ends at once.
@@ -356,10 +357,10 @@ template <bool ITEMS_REMAIN>
   const std::uint8_t* const bytes = bytes_.data();
   const std::size_t size = bytes_.size();
   std::size_t at = position_;
-  // The usual pair while items remain, a TR (or X) and then a data descriptor with its w and d,
-  // is taken in one step, with no test for the end of the bytes or for another element between.
-  // The count of the TR stands in its byte.
-  if (ITEMS_REMAIN && at + 5 <= size && bytes[at] == USUAL_TR_BYTE &&
+  // The READ's usual pair, a TR (or X) whose count stands in its byte and then a data descriptor
+  // with its w and d, is taken in one step, with no test for the end of the bytes or for
+  // another element between.
+  if (ITEMS_REMAIN && USUAL_PAIR && at + 5 <= size && bytes[at] == USUAL_TR_BYTE &&
       bytes[at + 1] != LONG_NUMBER && cursor_detail::is_data_byte(bytes[at + 2], 2)) [[likely]] {
     std::size_t next = at + 1;
     move_to(ElementCode::TR, cursor_detail::read_number(bytes, next));
