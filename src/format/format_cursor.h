@@ -86,7 +86,7 @@ class FormatCursor {
   // usual elements, else null with the cursor on the first other element. USUAL_PAIR: the READ's
   // item loop, which looks for the usual pair first.
   template <bool ITEMS_REMAIN, bool USUAL_PAIR = false>
-  const EditDescriptor* walk_usual();
+  [[gnu::always_inline]] const EditDescriptor* walk_usual();
   // The full walk, from the element at `at`.
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk_from(std::size_t at);

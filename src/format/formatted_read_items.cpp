@@ -163,11 +163,13 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
 
 // Where the usual real field starts, `offset` characters after the position, ahead of the field
 // reader: outside tab mode, at most PLAIN_FIELD_WIDTH wide and whole in the buffer. Null for any
-// other field.
+// other field. The offset is a pending skip, less than a column's limit of 65,536, so the sum
+// with the width is a 32-bit number.
 [[gnu::always_inline]] inline const char* plain_field_at(Runtime& rt, const RecordState& record,
-                                                         std::int64_t offset, std::int32_t w) {
+                                                         std::uint32_t offset, std::int32_t w) {
   const IoUnit& u = rt.unit();
-  if (record.tab_mode || w > PLAIN_FIELD_WIDTH || offset + w > u.last_index + 1 - u.next_index)
+  if (record.tab_mode || w > PLAIN_FIELD_WIDTH ||
+      static_cast<std::int32_t>(offset) + w > u.last_index + 1 - u.next_index)
     return nullptr;
   return u.buffer + u.next_index + offset;
 }
