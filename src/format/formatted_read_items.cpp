@@ -332,8 +332,9 @@ ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType ty
     return read_element_in_full(rt, cursor, item, type, length);
   // The usual pair, a real item under a real descriptor, with its field and the skip before it
   // in the buffer, goes straight to its editor; the full walk and every other element are taken
-  // out of line.
-  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor->code)) [[likely]] {
+  // out of line. The usual item, a REAL*4, is told by its type alone.
+  if ((type == ItemType::Real4 || category_of(type) == ItemCategory::Real) &&
+      is_real_descriptor(descriptor->code)) [[likely]] {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor->w)) [[likely]]
       return read_real_at(rt, cursor, *descriptor, item, type, start);
   }
