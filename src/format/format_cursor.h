@@ -56,9 +56,9 @@ class FormatCursor {
     blank_zero_ = blank_zero;
     terminal_write_ = terminal_write;
   }
-  // The descriptor next_edit_descriptor(true) gives, when the walk to it meets only the usual
-  // elements (TR and X, the data descriptors, as walk_usual tells them); else null, with the
-  // cursor on the first other element, where next_edit_descriptor(true) goes on. Built into the
+  // The descriptor next_edit_descriptor(true) gives, when it is the next one of a repeated data
+  // descriptor or the walk to it is the usual pair, a TR (or X) and a data descriptor with its w
+  // and d; else null, with the cursor where next_edit_descriptor(true) goes on. Built into the
   // caller, for the item loop of a READ, which asks for a descriptor for every element.
   [[gnu::always_inline]] const EditDescriptor* usual_data_descriptor() {
     return walk_usual<true, true>();
@@ -84,7 +84,7 @@ class FormatCursor {
   const EditDescriptor& walk();
   // The part of the walk built into its caller: the descriptor at the end of a walk over the
   // usual elements, else null with the cursor on the first other element. USUAL_PAIR: the READ's
-  // item loop, which looks for the usual pair first.
+  // item loop, which looks for the usual pair alone.
   template <bool ITEMS_REMAIN, bool USUAL_PAIR = false>
   [[gnu::always_inline]] const EditDescriptor* walk_usual();
   // The full walk, from the element at `at`.
@@ -368,6 +368,9 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
     take_data<ITEMS_REMAIN>(static_cast<ElementCode>(bytes[at + 2] & CODE_MASK), 0, 2, bytes, next);
     return &descriptor_;
   }
+  // Any other walk of the READ is left to the full walk, out of line, which goes on from the
+  // cursor as it stands.
+  if (USUAL_PAIR) return nullptr;
   Element element;
   for (;;) {
     const Step step = usual_element<ITEMS_REMAIN>(bytes, size, at, element);
