@@ -361,12 +361,16 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
   // with its w and d, is taken in one step, with no test for the end of the bytes or for
   // another element between.
   if (ITEMS_REMAIN && USUAL_PAIR && at + 5 <= size && bytes[at] == USUAL_TR_BYTE &&
-      bytes[at + 1] != LONG_NUMBER && cursor_detail::is_data_byte(bytes[at + 2], 2)) [[likely]] {
-    std::size_t next = at + 1;
-    move_to(ElementCode::TR, cursor_detail::read_number(bytes, next));
-    ++next;
-    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(bytes[at + 2] & CODE_MASK), 0, 2, bytes, next);
-    return &descriptor_;
+      bytes[at + 1] != LONG_NUMBER) [[likely]] {
+    // Held, not read again after the move is stored.
+    const std::uint8_t data_byte = bytes[at + 2];
+    if (cursor_detail::is_data_byte(data_byte, 2)) [[likely]] {
+      std::size_t next = at + 1;
+      move_to(ElementCode::TR, cursor_detail::read_number(bytes, next));
+      ++next;
+      take_data<ITEMS_REMAIN>(static_cast<ElementCode>(data_byte & CODE_MASK), 0, 2, bytes, next);
+      return &descriptor_;
+    }
   }
   // Any other walk of the READ is left to the full walk, out of line, which goes on from the
   // cursor as it stands.
