@@ -56,12 +56,12 @@ class FormatCursor {
     blank_zero_ = blank_zero;
     terminal_write_ = terminal_write;
   }
-  // The descriptor next_edit_descriptor(true) gives, when the walk to it meets only the usual
-  // elements (TR and X, the data descriptors, as walk_usual tells them); else null, with the
-  // cursor on the first other element, where next_edit_descriptor(true) goes on. Built into the
+  // The descriptor next_edit_descriptor(true) gives, when it is the next one of a repeated data
+  // descriptor or the walk to it is the usual pair, a TR (or X) and a data descriptor with its w
+  // and d; else null, with the cursor where next_edit_descriptor(true) goes on. Built into the
   // caller, for the item loop of a READ, which asks for a descriptor for every element.
   [[gnu::always_inline]] const EditDescriptor* usual_data_descriptor() {
-    return walk_usual<true>();
+    return walk_usual<true, true>();
   }
 
   bool blank_zero() const { return blank_zero_; }
@@ -83,12 +83,16 @@ class FormatCursor {
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk();
   // The part of the walk built into its caller: the descriptor at the end of a walk over the
-  // usual elements, else null with the cursor on the first other element.
-  template <bool ITEMS_REMAIN>
-  const EditDescriptor* walk_usual();
+  // usual elements, else null with the cursor on the first other element. USUAL_PAIR: the READ's
+  // item loop, which looks for the usual pair alone.
+  template <bool ITEMS_REMAIN, bool USUAL_PAIR = false>
+  [[gnu::always_inline]] const EditDescriptor* walk_usual();
   // The full walk, from the element at `at`.
   template <bool ITEMS_REMAIN>
   const EditDescriptor& walk_from(std::size_t at);
+  // The code byte of the usual position element, TR (or X) with its count.
+  static constexpr auto USUAL_TR_BYTE =
+      static_cast<std::uint8_t>(static_cast<unsigned>(ElementCode::TR) | (1U << OPERAND_SHIFT));
   // What usual_element did with an element: went on to the next, stopped the walk, or left it
   // to the full walk.
   enum class Step : std::uint8_t { Next, Stop, Other };
@@ -286,9 +290,7 @@ template <bool ITEMS_REMAIN>
   element.start = at;
   const std::uint8_t code_byte = bytes[at++];
   // So is the usual position element, TR (or X) with its count, while items remain.
-  constexpr auto USUAL_TR =
-      static_cast<std::uint8_t>(static_cast<unsigned>(ElementCode::TR) | (1U << OPERAND_SHIFT));
-  if (items_remain && code_byte == USUAL_TR) {
+  if (items_remain && code_byte == USUAL_TR_BYTE) {
     move_to(ElementCode::TR, cursor_detail::read_number(bytes, at));
     return Step::Next;
   }
@@ -342,7 +344,7 @@ template <bool ITEMS_REMAIN>
   return Step::Other;
 }
 
-template <bool ITEMS_REMAIN>
+template <bool ITEMS_REMAIN, bool USUAL_PAIR>
 [[gnu::always_inline]] inline const EditDescriptor* FormatCursor::walk_usual() {
   // A repeated data descriptor serves the next item; in the final pass it is the next data
   // descriptor, so format control ends at once.
@@ -355,6 +357,24 @@ template <bool ITEMS_REMAIN>
   const std::uint8_t* const bytes = bytes_.data();
   const std::size_t size = bytes_.size();
   std::size_t at = position_;
+  // The READ's usual pair, a TR (or X) whose count stands in its byte and then a data descriptor
+  // with its w and d, is taken in one step, with no test for the end of the bytes or for
+  // another element between.
+  if (ITEMS_REMAIN && USUAL_PAIR && at + 5 <= size && bytes[at] == USUAL_TR_BYTE &&
+      bytes[at + 1] != LONG_NUMBER) [[likely]] {
+    // Held, not read again after the move is stored.
+    const std::uint8_t data_byte = bytes[at + 2];
+    if (cursor_detail::is_data_byte(data_byte, 2)) [[likely]] {
+      std::size_t next = at + 1;
+      move_to(ElementCode::TR, cursor_detail::read_number(bytes, next));
+      ++next;
+      take_data<ITEMS_REMAIN>(static_cast<ElementCode>(data_byte & CODE_MASK), 0, 2, bytes, next);
+      return &descriptor_;
+    }
+  }
+  // Any other walk of the READ is left to the full walk, out of line, which goes on from the
+  // cursor as it stands.
+  if (USUAL_PAIR) return nullptr;
   Element element;
   for (;;) {
     const Step step = usual_element<ITEMS_REMAIN>(bytes, size, at, element);

@@ -163,11 +163,13 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
 
 // Where the usual real field starts, `offset` characters after the position, ahead of the field
 // reader: outside tab mode, at most PLAIN_FIELD_WIDTH wide and whole in the buffer. Null for any
-// other field.
+// other field. The offset is a pending skip, less than a column's limit of 65,536, so the sum
+// with the width is a 32-bit number.
 [[gnu::always_inline]] inline const char* plain_field_at(Runtime& rt, const RecordState& record,
-                                                         std::int64_t offset, std::int32_t w) {
+                                                         std::uint32_t offset, std::int32_t w) {
   const IoUnit& u = rt.unit();
-  if (record.tab_mode || w > PLAIN_FIELD_WIDTH || offset + w > u.last_index + 1 - u.next_index)
+  if (record.tab_mode || w > PLAIN_FIELD_WIDTH ||
+      static_cast<std::int32_t>(offset) + w > u.last_index + 1 - u.next_index)
     return nullptr;
   return u.buffer + u.next_index + offset;
 }
@@ -313,10 +315,26 @@ inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
   return read_by_descriptor(rt, cursor, descriptor, item, type, length);
 }
 
-// One element after the full walk to its descriptor.
+// One element under its descriptor, after the walk to it. The usual pair, a real item under a
+// real descriptor, with its field and the skip before it in the buffer, goes straight to its
+// editor; every other element is taken out of line. The usual item, a REAL*4, is told by its
+// type alone.
+[[gnu::always_inline]] inline ErrorNumber read_walked_element(Runtime& rt, FormatCursor& cursor,
+                                                              const EditDescriptor& descriptor,
+                                                              char* item, ItemType type,
+                                                              std::size_t length) {
+  if ((type == ItemType::Real4 || category_of(type) == ItemCategory::Real) &&
+      is_real_descriptor(descriptor.code)) [[likely]] {
+    if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
+      return read_real_at(rt, cursor, descriptor, item, type, start);
+  }
+  return read_element(rt, cursor, descriptor, item, type, length);
+}
+
+// One element after the full walk to its descriptor, which the same editors take.
 [[gnu::noinline]] ErrorNumber read_element_in_full(Runtime& rt, FormatCursor& cursor, char* item,
                                                    ItemType type, std::size_t length) {
-  return read_element(rt, cursor, cursor.next_edit_descriptor(true), item, type, length);
+  return read_walked_element(rt, cursor, cursor.next_edit_descriptor(true), item, type, length);
 }
 
 }  // namespace
@@ -328,14 +346,7 @@ ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType ty
   const EditDescriptor* const descriptor = cursor.usual_data_descriptor();
   if (descriptor == nullptr) [[unlikely]]
     return read_element_in_full(rt, cursor, item, type, length);
-  // The usual pair, a real item under a real descriptor, with its field and the skip before it
-  // in the buffer, goes straight to its editor; the full walk and every other element are taken
-  // out of line.
-  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor->code)) [[likely]] {
-    if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor->w)) [[likely]]
-      return read_real_at(rt, cursor, *descriptor, item, type, start);
-  }
-  return read_element(rt, cursor, *descriptor, item, type, length);
+  return read_walked_element(rt, cursor, *descriptor, item, type, length);
 }
 
 }  // namespace format_detail

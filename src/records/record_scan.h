@@ -18,13 +18,13 @@ inline bool is_line_end(int c) {
   return c == CR || c == LF;
 }
 
-// Whether any of the eight bytes of a word may be a CR or an LF: true whenever one of them is
-// below CR + 1 (so a tab also stops the eight-at-a-time scan, and the bytes are then looked at
-// one by one); false only when none of them is a line end.
-inline bool word_may_have_line_end(std::uint64_t word) {
+// The marks of the eight bytes of a word: not zero when one of them is at most a CR (so a tab
+// marks it too, and the bytes are then looked at one by one); zero only when none of them is a
+// line end.
+inline std::uint64_t word_marks_below_cr(std::uint64_t word) {
   constexpr std::uint64_t ones = 0x0101010101010101;
   constexpr std::uint64_t highs = 0x8080808080808080;
-  return ((word - ones * (CR + 1)) & ~word & highs) != 0;
+  return (word - ones * (CR + 1)) & ~word & highs;
 }
 
 // The column moves on by `count` characters taken in tab mode; the furthest column follows.
@@ -64,21 +64,22 @@ inline std::int32_t take_field_tabbed(Runtime& rt, char* into, std::int32_t limi
 
 // The index of the first CR or LF among the `span` characters at `at`, or `span` when none of
 // them is one, looked at BLOCK characters at a time (8, or 16 where the processor compares that
-// many at once). A span of one or two blocks is looked at as its first and its last block
-// (overlapping, with no loop); a longer one block by block, and the block that ends the span
-// (some characters again) once the scan gets that far; a span shorter than a block, and the
-// characters from a block that may hold a line end, one by one.
+// many at once). A block is marked when one of its characters is at most a CR (so a tab or a NUL
+// marks it too), which one test tells for every character; the characters from a marked block,
+// and a span shorter than a block, are then looked at one by one. A span of one or two blocks is
+// looked at as its first and its last block (overlapping, with no loop), both marked in one test;
+// a longer one block by block, and the block that ends the span (some characters again) once the
+// scan gets that far.
 template <int BLOCK>
 inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
-  // Not zero when the block at `from` may hold a line end.
-  auto marks = [at](std::int64_t from) -> unsigned {
+  // The marks of the block at `from`: not zero where a character is at most a CR.
+  auto marks = [at](std::int64_t from) {
     if constexpr (BLOCK == 16) {
 #if defined(__SSE2__)
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
-      const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
-      const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
-      return static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+      // The subtraction, saturated at 0, leaves 0 just for the characters up to a CR.
+      return _mm_cmpeq_epi8(_mm_subs_epu8(block, _mm_set1_epi8(static_cast<char>(CR))),
+                            _mm_setzero_si128());
 #else
       static_assert(BLOCK != 16, "sixteen at a time needs SSE2");
 #endif
@@ -86,22 +87,31 @@ inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
       static_assert(BLOCK == 8);
       std::uint64_t word;
       std::memcpy(&word, at + from, sizeof word);
-      return word_may_have_line_end(word) ? 1U : 0U;
+      return word_marks_below_cr(word);
+    }
+  };
+  auto any = [](auto block_marks) {
+    if constexpr (BLOCK == 16) {
+#if defined(__SSE2__)
+      return _mm_movemask_epi8(block_marks) != 0;
+#endif
+    } else {
+      return block_marks != 0;
     }
   };
   std::int64_t i = 0;
   if (span >= BLOCK) {
     const std::int64_t last = span - BLOCK;
     if (span <= 2 * BLOCK) {
-      const unsigned first_marks = marks(0);
-      if ((first_marks | marks(last)) == 0) [[likely]]
+      const auto first_marks = marks(0);
+      if (!any(first_marks | marks(last))) [[likely]]
         return span;
       // A line end in the first block comes first; else it is in the last.
-      i = first_marks != 0 ? 0 : last;
+      i = any(first_marks) ? 0 : last;
     } else {
       for (;; i += BLOCK) {
         if (i > last) i = last;
-        if (marks(i) != 0) break;
+        if (any(marks(i))) break;
         if (i == last) return span;
       }
     }

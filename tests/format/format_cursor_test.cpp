@@ -205,6 +205,19 @@ INSTANTIATE_TEST_SUITE_P(
         // In tab mode the column is where the last field ended, not the furthest column.
         WalkCase{"(F5.1,T3,I2,TR3,I1)", "8B 05 01 5B 03 48 02 5D 03 48 01 1E 0C 00", 3, Use::Read,
                  "F5.1 move-3 I2 move1,skip2 I1 |"},
+        // A TR and the data descriptor after it, as the usual pair: its width as a long number,
+        // after an item, in tab mode, behind a TL, in a group; with three operands it is not.
+        WalkCase{"(27X,F200.1)", "5D 1B 8B 7F C8 00 00 00 01 1E 0A 00", 1, Use::Read,
+                 "skip27 F200.1 |"},
+        WalkCase{"(F5.1,2X,F5.1)", "8B 05 01 5D 02 8B 05 01 1E 09 00", 2, Use::Read,
+                 "F5.1 skip2 F5.1 |"},
+        WalkCase{"(F5.1,T3,I2,TR3,F1.0)", "8B 05 01 5B 03 48 02 5D 03 8B 01 00 1E 0D 00", 3,
+                 Use::Read, "F5.1 move-3 I2 move1,skip2 F1.0 |"},
+        WalkCase{"(F5.1,TL3,4X,F2.0)", "8B 05 01 5C 03 5D 04 8B 02 00 1E 0B 00", 2, Use::Read,
+                 "F5.1 skip1 F2.0 |"},
+        WalkCase{"(2(1X,F3.0))", "2E 02 5D 01 8B 03 00 1A 1E 09 00", 3, Use::Read,
+                 "skip1 F3.0 skip1 F3.0 / skip1 F3.0 |"},
+        WalkCase{"(2X,E10.3E4)", "5D 02 CA 0A 03 04 1E 07 00", 1, Use::Read, "skip2 E10.3E4 |"},
         // A stop in the final pass drops a trailing move.
         WalkCase{"(F5.1,5X)", "8B 05 01 5D 05 1E 06 00", 1, Use::Write, "F5.1 |"},
         WalkCase{"(F5.1,TL3)", "8B 05 01 5C 03 1E 06 00", 1, Use::Read, "F5.1 |"},

@@ -442,6 +442,10 @@ TEST_F(FormattedReadTest, ASkipAndAFieldGiveTheSameWhereverTheBlockEnds) {
       {"(32X,F5.1)", pad16 + pad16 + "  7.5\r\n", 1},
       {"(40X,F5.1)", pad16 + pad16 + "........  7.5\r\n", 1},
       {"(T28,F5.1)", PAD27 + " 12.5\r\n", 1},
+      {"(T28,F5.1)", std::string(20, '.') + "\r\n", 1},
+      // after a walk that is not the usual pair: two moves, a slash between the items
+      {"(1X,26X,F5.1)", PAD27 + " 12.5\r\n", 1},
+      {"(F4.1,/,27X,F5.1)", " 1.5\r\n" + PAD27 + "  2.5\r\n", 2},
       {"(3X,F4.1,2X,F4.1)", "abc 1.5xx-2.5\r\n", 2},
       {"(3X,F4.1,2X,F4.1)", "abc 1.5x\r\n", 2},
       {"(27X,F5.1)", PAD27 + " 12.5\r\n" + PAD27 + "  2.5\r\n", 2},  // reversion
