@@ -372,9 +372,17 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
       return &descriptor_;
     }
   }
-  // Any other walk of the READ is left to the full walk, out of line, which goes on from the
-  // cursor as it stands.
-  if (USUAL_PAIR) return nullptr;
+  // So is a data descriptor with its w and d alone. Any other walk of the READ is left to the
+  // full walk, out of line, which goes on from the cursor as it stands.
+  if (USUAL_PAIR) {
+    if (ITEMS_REMAIN && at + 3 <= size && cursor_detail::is_data_byte(bytes[at], 2)) {
+      const auto code = static_cast<ElementCode>(bytes[at] & CODE_MASK);
+      ++at;
+      take_data<ITEMS_REMAIN>(code, 0, 2, bytes, at);
+      return &descriptor_;
+    }
+    return nullptr;
+  }
   Element element;
   for (;;) {
     const Step step = usual_element<ITEMS_REMAIN>(bytes, size, at, element);
