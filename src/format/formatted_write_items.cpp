@@ -36,14 +36,12 @@ inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text,
 // first; a narrower one the first w characters. A non-CHARACTER item gives its raw bytes.
 inline void write_a(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n) {
   const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : 0;
-  if (width == 0 || width == n) {
-    put_output(rt, element, n);
-  } else if (width > n) {
+  std::size_t shown = n;
+  if (width > n)
     record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - n);
-    put_output(rt, element, n);
-  } else {
-    put_output(rt, element, width);
-  }
+  else if (width != 0)
+    shown = width;
+  put_output(rt, element, shown);
 }
 
 // Z output: two upper-case hexadecimal digits a byte, most significant byte first (the last
