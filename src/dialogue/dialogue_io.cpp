@@ -18,9 +18,7 @@ void write_blank_line(Runtime& rt, std::int16_t unit) {
 }
 
 void write_prompt(Runtime& rt, std::string_view text) {
-  // An output item is only read, never stored into.
-  Item item = Item::text(const_cast<char*>(text.data()), text.size());
-  formatted_write_item(rt, UnitRef::console(), prompt_format(), item);
+  formatted_write_console_text(rt, prompt_format(), text);
 }
 
 void write_box(Runtime& rt, const texts::Box& box) {

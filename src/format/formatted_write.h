@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "format/format_cursor.h"
 #include "format/format_program.h"
@@ -24,7 +25,11 @@ class WriteFrame : public TransferStatement, private FormatRecordSink {
       : TransferStatement(rt, StatementKind::Write, choices),
         cursor_(program, *this, record_, false, false, false) {}
 
-  // The WRITE of one item as one part: the beginning, the item and the end.
+  // The WRITE of one item as one part: the beginning, the item and the end. Built into each of
+  // its callers with what that caller knows of the unit and the item: each names its own
+  // `Caller` type, so that each gets a statement of its own. Defined beside the item loop, where
+  // its callers are.
+  template <class Caller>
   IoStatus write_one(UnitRef unit, const Item& item);
 
  protected:
@@ -59,6 +64,9 @@ class FormattedWrite : private format_detail::OwnedProgram, public format_detail
 // built into it.
 IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
                               const Item& item);
+// The same WRITE of one CHARACTER item to the console, built for that unit and that item.
+IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
+                                      std::string_view text);
 
 // The item loop of a WRITE, for each element of each item.
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);

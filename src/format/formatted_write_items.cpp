@@ -173,7 +173,9 @@ void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) 
   write_item(rt, cursor, item);
 }
 
-IoStatus format_detail::WriteFrame::write_one(UnitRef unit, const Item& item) {
+template <class Caller>
+[[gnu::always_inline]] inline IoStatus format_detail::WriteFrame::write_one(UnitRef unit,
+                                                                            const Item& item) {
   run([&] {
     begin_part(unit);
     write_item(rt_, cursor_, item);
@@ -184,7 +186,17 @@ IoStatus format_detail::WriteFrame::write_one(UnitRef unit, const Item& item) {
 
 IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
                               const Item& item) {
-  return format_detail::WriteFrame(rt, program, {}).write_one(unit, item);
+  struct AnyItem {};
+  return format_detail::WriteFrame(rt, program, {}).write_one<AnyItem>(unit, item);
+}
+
+IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
+                                      std::string_view text) {
+  // An output item is only read, never stored into.
+  const Item item = Item::text(const_cast<char*>(text.data()), text.size());
+  struct ConsoleText {};
+  return format_detail::WriteFrame(rt, program, {})
+      .write_one<ConsoleText>(UnitRef::console(), item);
 }
 
 }  // namespace temphist
