@@ -17,10 +17,6 @@ void write_blank_line(Runtime& rt, std::int16_t unit) {
   write_text(rt, unit, texts::BLANK);
 }
 
-void write_prompt(Runtime& rt, std::string_view text) {
-  formatted_write_console_text(rt, prompt_format(), text);
-}
-
 void write_box(Runtime& rt, const texts::Box& box) {
   for (int i = 0; i < box.blank_lines_before; ++i) write_blank_line(rt, CONSOLE_UNIT);
   write_text(rt, CONSOLE_UNIT, texts::BOX_TOP);
