@@ -25,12 +25,12 @@ class WriteFrame : public TransferStatement, private FormatRecordSink {
       : TransferStatement(rt, StatementKind::Write, choices),
         cursor_(program, *this, record_, false, false, false) {}
 
-  // The WRITE of one item as one part: the beginning, the item and the end. Built into each of
-  // its callers with what that caller knows of the unit and the item: each names its own
-  // `Caller` type, so that each gets a statement of its own. Defined beside the item loop, where
-  // its callers are.
-  template <class Caller>
-  IoStatus write_one(UnitRef unit, const Item& item);
+  // The WRITE of one item as one part: the beginning, the item (`make_item()`, asked for once
+  // the unit is selected) and the end. Built into each of its callers with what that caller
+  // knows of the unit and the item; each caller's own `make_item` gives it a statement of its
+  // own. Defined beside the item loop, where its callers are.
+  template <class MakeItem>
+  IoStatus write_one(UnitRef unit, MakeItem make_item);
 
  protected:
   // The beginning: the unit selected and its output begun.

@@ -173,12 +173,12 @@ void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) 
   write_item(rt, cursor, item);
 }
 
-template <class Caller>
+template <class MakeItem>
 [[gnu::always_inline]] inline IoStatus format_detail::WriteFrame::write_one(UnitRef unit,
-                                                                            const Item& item) {
+                                                                            MakeItem make_item) {
   run([&] {
     begin_part(unit);
-    write_item(rt_, cursor_, item);
+    write_item(rt_, cursor_, make_item());
     end_part();
   });
   return status();
@@ -186,17 +186,15 @@ template <class Caller>
 
 IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
                               const Item& item) {
-  struct AnyItem {};
-  return format_detail::WriteFrame(rt, program, {}).write_one<AnyItem>(unit, item);
+  return format_detail::WriteFrame(rt, program, {}).write_one(unit, [&] { return item; });
 }
 
 IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
                                       std::string_view text) {
-  // An output item is only read, never stored into.
-  const Item item = Item::text(const_cast<char*>(text.data()), text.size());
-  struct ConsoleText {};
-  return format_detail::WriteFrame(rt, program, {})
-      .write_one<ConsoleText>(UnitRef::console(), item);
+  return format_detail::WriteFrame(rt, program, {}).write_one(UnitRef::console(), [text] {
+    // An output item is only read, never stored into.
+    return Item::text(const_cast<char*>(text.data()), text.size());
+  });
 }
 
 }  // namespace temphist
