@@ -87,8 +87,8 @@ inline void format_detail::WriteFrame::begin_part(UnitRef unit) {
 inline void format_detail::WriteFrame::end_part() {
   // The final pass writes what follows the last data descriptor used, then the record ends.
   cursor_.next_edit_descriptor(false);
-  end_output_record(rt_);
   IoUnit& u = rt_.unit();
+  end_output_record(rt_);
   // A dollar in the final pass on the console leaves the line open behind the text.
   if (cursor_.open_line()) u.set(FlagRecordStarted);
   // The rest of a character variable written as a record is blank.
