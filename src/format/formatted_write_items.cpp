@@ -35,12 +35,14 @@ inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text,
 // A output: without a width (or w = 0, or w = n) the n characters; a wider field puts blanks
 // first; a narrower one the first w characters. A non-CHARACTER item gives its raw bytes.
 inline void write_a(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n) {
-  const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : 0;
   std::size_t shown = n;
-  if (width > n)
-    record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - n);
-  else if (width != 0)
-    shown = width;
+  if (d.w > 0) {
+    const auto width = static_cast<std::size_t>(d.w);
+    if (width > n)
+      record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - n);
+    else
+      shown = width;
+  }
   put_output(rt, element, shown);
 }
 
