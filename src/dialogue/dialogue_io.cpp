@@ -17,12 +17,6 @@ void write_blank_line(Runtime& rt, std::int16_t unit) {
   write_text(rt, unit, texts::BLANK);
 }
 
-void write_prompt(Runtime& rt, std::string_view text) {
-  // An output item is only read, never stored into.
-  Item item = Item::text(const_cast<char*>(text.data()), text.size());
-  formatted_write_item(rt, UnitRef::console(), prompt_format(), item);
-}
-
 void write_box(Runtime& rt, const texts::Box& box) {
   for (int i = 0; i < box.blank_lines_before; ++i) write_blank_line(rt, CONSOLE_UNIT);
   write_text(rt, CONSOLE_UNIT, texts::BOX_TOP);

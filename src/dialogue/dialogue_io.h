@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "dialogue/dialogue_texts.h"
+#include "format/format_program.h"
+#include "format/formatted_write.h"
 #include "records/fixed_text.h"
 #include "units/runtime.h"
 
@@ -15,7 +17,10 @@ void write_text(Runtime& rt, std::int16_t unit, std::string_view text);
 // A list-directed WRITE of a text holding one blank.
 void write_blank_line(Runtime& rt, std::int16_t unit);
 // A WRITE of one text to the console with the prompt format, which leaves the line open.
-void write_prompt(Runtime& rt, std::string_view text);
+// Inline: the progress mark is written with it every few data lines.
+inline void write_prompt(Runtime& rt, std::string_view text) {
+  formatted_write_console_text(rt, prompt_format(), text);
+}
 // The blank lines ahead of a box, its top, inner and bottom lines, and the blank line after it.
 void write_box(Runtime& rt, const texts::Box& box);
 

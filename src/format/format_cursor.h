@@ -48,7 +48,7 @@ class FormatCursor {
       stop_at_end(position_);
       return descriptor_;
     }
-    return items_remain ? walk<true>() : walk<false>();
+    return items_remain ? walk<true>() : final_pass();
   }
 
   // The unit's blank mode and whether it is a terminal, once the statement has selected it.
@@ -120,6 +120,20 @@ class FormatCursor {
   void stop_at_end(std::size_t element) {
     position_ = element;
     discard_pending();
+  }
+  // The final pass of a WRITE under a prompt format: the cursor stands on a dollar just before
+  // the end element, which it carries out and stops at. Every other final pass is walked. Out
+  // of line, so that the usual final pass of a READ keeps its two tests.
+  [[gnu::noinline]] const EditDescriptor& final_pass() {
+    const std::size_t at = position_;
+    if (repeat_left_ == 0 && at + 1 < bytes_.size() &&
+        bytes_[at] == static_cast<std::uint8_t>(ElementCode::Dollar) &&
+        bytes_[at + 1] == static_cast<std::uint8_t>(ElementCode::End)) {
+      dollar<false>();
+      stop_at_end(at + 1);
+      return descriptor_;
+    }
+    return walk<false>();
   }
   // A dollar before the last data descriptor used has no effect.
   template <bool ITEMS_REMAIN>

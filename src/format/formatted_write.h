@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "format/format_cursor.h"
 #include "format/format_program.h"
@@ -24,8 +25,12 @@ class WriteFrame : public TransferStatement, private FormatRecordSink {
       : TransferStatement(rt, StatementKind::Write, choices),
         cursor_(program, *this, record_, false, false, false) {}
 
-  // The WRITE of one item as one part: the beginning, the item and the end.
-  IoStatus write_one(UnitRef unit, const Item& item);
+  // The WRITE of one item as one part: the beginning, the item (`make_item()`, asked for once
+  // the unit is selected) and the end. Built into each of its callers with what that caller
+  // knows of the unit and the item; each caller's own `make_item` gives it a statement of its
+  // own. Defined beside the item loop, where its callers are.
+  template <class MakeItem>
+  IoStatus write_one(UnitRef unit, MakeItem make_item);
 
  protected:
   // The beginning: the unit selected and its output begun.
@@ -59,6 +64,9 @@ class FormattedWrite : private format_detail::OwnedProgram, public format_detail
 // built into it.
 IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
                               const Item& item);
+// The same WRITE of one CHARACTER item to the console, built for that unit and that item.
+IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
+                                      std::string_view text);
 
 // The item loop of a WRITE, for each element of each item.
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
@@ -79,8 +87,8 @@ inline void format_detail::WriteFrame::begin_part(UnitRef unit) {
 inline void format_detail::WriteFrame::end_part() {
   // The final pass writes what follows the last data descriptor used, then the record ends.
   cursor_.next_edit_descriptor(false);
-  end_output_record(rt_);
   IoUnit& u = rt_.unit();
+  end_output_record(rt_);
   // A dollar in the final pass on the console leaves the line open behind the text.
   if (cursor_.open_line()) u.set(FlagRecordStarted);
   // The rest of a character variable written as a record is blank.

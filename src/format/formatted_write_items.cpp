@@ -35,15 +35,15 @@ inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text,
 // A output: without a width (or w = 0, or w = n) the n characters; a wider field puts blanks
 // first; a narrower one the first w characters. A non-CHARACTER item gives its raw bytes.
 inline void write_a(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n) {
-  const std::size_t width = d.w > 0 ? static_cast<std::size_t>(d.w) : 0;
-  if (width == 0 || width == n) {
-    put_output(rt, element, n);
-  } else if (width > n) {
-    record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - n);
-    put_output(rt, element, n);
-  } else {
-    put_output(rt, element, width);
+  std::size_t shown = n;
+  if (d.w > 0) {
+    const auto width = static_cast<std::size_t>(d.w);
+    if (width > n)
+      record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - n);
+    else
+      shown = width;
   }
+  put_output(rt, element, shown);
 }
 
 // Z output: two upper-case hexadecimal digits a byte, most significant byte first (the last
@@ -175,10 +175,12 @@ void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) 
   write_item(rt, cursor, item);
 }
 
-IoStatus format_detail::WriteFrame::write_one(UnitRef unit, const Item& item) {
+template <class MakeItem>
+[[gnu::always_inline]] inline IoStatus format_detail::WriteFrame::write_one(UnitRef unit,
+                                                                            MakeItem make_item) {
   run([&] {
     begin_part(unit);
-    write_item(rt_, cursor_, item);
+    write_item(rt_, cursor_, make_item());
     end_part();
   });
   return status();
@@ -186,7 +188,15 @@ IoStatus format_detail::WriteFrame::write_one(UnitRef unit, const Item& item) {
 
 IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& program,
                               const Item& item) {
-  return format_detail::WriteFrame(rt, program, {}).write_one(unit, item);
+  return format_detail::WriteFrame(rt, program, {}).write_one(unit, [&] { return item; });
+}
+
+IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
+                                      std::string_view text) {
+  return format_detail::WriteFrame(rt, program, {}).write_one(UnitRef::console(), [text] {
+    // An output item is only read, never stored into.
+    return Item::text(const_cast<char*>(text.data()), text.size());
+  });
 }
 
 }  // namespace temphist

@@ -64,9 +64,11 @@ class PosixPlatform final : public Platform {
   TransferResult write_in_full(int handle, const void* data, std::size_t count);
   // Adds the bytes of one write to those gathered; they fit.
   void gather(const char* data, std::size_t count) {
-    last_write_at_ = gathered_size_;
-    copy_bytes(gathered_.get() + gathered_size_, data, count);
-    gathered_size_ += count;
+    // The sizes are stored ahead of the copy, which could otherwise be taken to change them.
+    const std::size_t at = gathered_size_;
+    last_write_at_ = at;
+    gathered_size_ = at + count;
+    copy_bytes(gathered_.get() + at, data, count);
   }
   // A write to standard output that reaches the limit: it goes out with what has gathered.
   TransferResult write_with_gathered(const char* data, std::size_t count);

@@ -31,11 +31,18 @@ inline void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
   if (u.kind == UnitKind::Internal) raise_error(ErrorNumber::InternalFileOverflow);
   u.next_index = 0;
   u.clear(FlagUnwritten);
-  if (n > 0 && u.handle != NULL_DEVICE_HANDLE) {
-    int handle = u.handle == STDIN_HANDLE && u.is_terminal() ? STDOUT_HANDLE : u.handle;
-    // Whatever was written to the console is out before any other file or device is written.
-    if (handle != STDOUT_HANDLE) rt.write_out_console_output();
-    raise_if_full(rt.platform().write(handle, data, n));
+  if (n > 0) {
+    // Most records go to standard output. The console unit on the input handle writes to the
+    // output handle; whatever was written to the console is out before any other file or
+    // device is written.
+    int handle = u.handle;
+    if (handle != STDOUT_HANDLE) [[unlikely]] {
+      if (handle == STDIN_HANDLE && u.is_terminal())
+        handle = STDOUT_HANDLE;
+      else if (handle != NULL_DEVICE_HANDLE)
+        rt.write_out_console_output();
+    }
+    if (handle != NULL_DEVICE_HANDLE) raise_if_full(rt.platform().write(handle, data, n));
   }
   u.buffer_position += static_cast<std::int64_t>(count);
 }

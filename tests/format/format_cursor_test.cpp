@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"('x',F5.1)", "22 01 78 8B 05 01 1E 07 00", 1, Use::Read, "!6509"},
         WalkCase{"(A,$)", "06 19 1E 03 00", 1, Use::TerminalWrite, "A | $"},
         WalkCase{"(A,$)", "06 19 1E 03 00", 1, Use::Write, "A |"},
+        // A dollar with more behind it than the end element: the final pass goes on.
+        WalkCase{"(A,$,'x')", "06 19 22 01 78 1E 06 00", 1, Use::TerminalWrite, "A | 'x' $"},
         // A dollar before the last data descriptor used has no effect.
         WalkCase{"($,A)", "19 06 1E 03 00", 1, Use::TerminalWrite, "A |"}));
 

@@ -295,9 +295,10 @@ struct WriteOutcome {
   bool operator==(const WriteOutcome&) const = default;
 };
 
-// The WRITE of one item in one call must do what the statement does part by part: a prompt and
-// a line on the console (twice, so that the second follows the open line), an internal file, a
-// mismatch and a format error, which end the program with the report, and a console too full.
+// The WRITE of one item in one call, and that of a text to the console, must do what the
+// statement does part by part: a prompt and a line on the console (twice, so that the second
+// follows the open line), an internal file, a mismatch and a format error, which end the program
+// with the report, and a console too full.
 TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
   struct Case {
     const char* name;
@@ -313,7 +314,8 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto run = [&](bool in_one_call) {
+    enum class Way { Parts, OneCall, ConsoleText };
+    auto run = [&](Way way) {
       testing::RuntimeSession s;
       s.start();
       WriteOutcome o;
@@ -327,8 +329,17 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
       const Item item = Item::text(text, 3);
       o.exit_code = s.expect_exit([&] {
         for (int i = 0; i < 2; ++i) {
-          o.status = in_one_call ? formatted_write_item(*s.rt, unit, program, item)
-                                 : FormattedWrite(*s.rt, unit, program).item(item).finish();
+          switch (way) {
+            case Way::Parts:
+              o.status = FormattedWrite(*s.rt, unit, program).item(item).finish();
+              break;
+            case Way::OneCall:
+              o.status = formatted_write_item(*s.rt, unit, program, item);
+              break;
+            case Way::ConsoleText:
+              o.status = formatted_write_console_text(*s.rt, program, std::string_view(text, 3));
+              break;
+          }
         }
         if (c.full) s.platform.fail_next_flush(FileError::DeviceFull);
         s.rt->stop_statement();
@@ -339,8 +350,11 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
       o.record.assign(record, sizeof record);
       return o;
     };
-    const WriteOutcome parts = run(false);
-    EXPECT_TRUE(parts == run(true)) << parts.out << parts.err;
+    const WriteOutcome parts = run(Way::Parts);
+    EXPECT_TRUE(parts == run(Way::OneCall)) << parts.out << parts.err;
+    if (!c.internal) {
+      EXPECT_TRUE(parts == run(Way::ConsoleText)) << parts.out << parts.err;
+    }
     // Each case shows what it is meant to.
     EXPECT_EQ(parts.exit_code, c.exit_code) << parts.out << parts.err;
   }
