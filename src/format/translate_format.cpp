@@ -213,11 +213,13 @@ class Translator {
     load();
   }
 
-  // Writes the program and returns where it ends.
+  // Writes the program and returns where it ends. OPENED: the character in hand is known to be
+  // the left parenthesis.
+  template <bool OPENED = false>
   [[gnu::always_inline]] const std::uint8_t* run() {
     std::uint16_t outcome = LEFT_PARENTHESIS_EXPECTED;
     std::uint8_t* start = out_;
-    if (is<CharClass::Left>()) {
+    if (OPENED || is<CharClass::Left>()) {
       take();
       // Commas between items are optional; one after a left parenthesis or after another
       // comma begins an item and is an unexpected character.
@@ -728,16 +730,16 @@ namespace {
 }  // namespace
 
 void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
-  // The usual text, short and ending in a right parenthesis, is scanned where it stands and
-  // translated into the inline storage: nothing is copied, and no stack is needed.
-  // One comparison tells both an empty text and a long one: the count less one wraps.
-  if (length - 1U >= SHORT_TEXT || text[length - 1] != ')')
+  // The usual text, short and in its parentheses, is scanned where it stands and translated
+  // into the inline storage: nothing is copied, and the first parenthesis is told here. One
+  // comparison tells both an empty text and a long one: the count less one wraps.
+  if (length - 1U >= SHORT_TEXT || text[length - 1] != ')' || text[0] != '(')
     return translate_any(program, text, length);
   std::uint8_t* const bytes = program.prepare(capacity_for(length));
   // The start of the program is taken from the program again: one load, and no register held
   // for it through the translation.
   const std::uint8_t* const end =
-      Translator(reinterpret_cast<const unsigned char*>(text), length, bytes).run();
+      Translator(reinterpret_cast<const unsigned char*>(text), length, bytes).run<true>();
   program.finish(static_cast<std::size_t>(end - program.bytes().data()));
 }
 
