@@ -733,7 +733,7 @@ void translate_format(FormatProgram& program, const char* text, std::uint16_t le
   // The usual text, short and in its parentheses, is scanned where it stands and translated
   // into the inline storage: nothing is copied, and the first parenthesis is told here. One
   // comparison tells both an empty text and a long one: the count less one wraps.
-  if (length - 1U >= SHORT_TEXT || text[length - 1] != ')' || text[0] != '(')
+  if (length - 1U >= SHORT_TEXT || text[length - 1] != ')' || text[0] != '(') [[unlikely]]
     return translate_any(program, text, length);
   std::uint8_t* const bytes = program.prepare(capacity_for(length));
   // The start of the program is taken from the program again: one load, and no register held
