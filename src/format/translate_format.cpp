@@ -200,6 +200,26 @@ template <std::size_t SIZE>
   }
 }
 
+// The characters of a string, copied without a call: as the one call inside the translation,
+// memcpy would have the scan state kept in the registers a call preserves, to be saved and
+// restored on every translation. Eight bytes a move, the last move overlapping; the empty asm
+// statements keep the compiler from making either loop a call after all.
+[[gnu::always_inline]] inline void copy_string(std::uint8_t* to, const unsigned char* from,
+                                               std::size_t count) {
+  if (count < 8) {
+    for (std::size_t i = 0; i < count; ++i) {
+      to[i] = from[i];
+      asm("");
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count - 8; i += 8) {
+    std::memcpy(to + i, from + i, 8);
+    asm("");
+  }
+  std::memcpy(to + count - 8, from + count - 8, 8);
+}
+
 // One pass: `ch_` is the character in hand (the first one not yet taken, or END_MARK).
 // Blanks are passed over where the character is looked at: a test for the class that was
 // expected passes over them only when it fails, so that the usual text pays nothing for the
@@ -644,10 +664,7 @@ class Translator {
     if (count >= rest_length()) return UNEXPECTED_END;
     code(ElementCode::Literal, REPEAT_BIT);
     put(n);
-    for (std::size_t i = 0; i < count; ++i) {
-      out_[i] = rest()[i];
-      asm("");
-    }
+    copy_string(out_, rest(), count);
     out_ += count;
     skip(count);
     return ITEM_DONE;
