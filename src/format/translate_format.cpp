@@ -200,6 +200,26 @@ template <std::size_t SIZE>
   }
 }
 
+// The characters of a string, copied without a call: as the one call inside the translation,
+// memcpy would have the scan state kept in the registers a call preserves, to be saved and
+// restored on every translation. Eight bytes a move, the last move overlapping; the empty asm
+// statements keep the compiler from making either loop a call after all.
+[[gnu::always_inline]] inline void copy_string(std::uint8_t* to, const unsigned char* from,
+                                               std::size_t count) {
+  if (count < 8) {
+    for (std::size_t i = 0; i < count; ++i) {
+      to[i] = from[i];
+      asm("");
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < count - 8; i += 8) {
+    std::memcpy(to + i, from + i, 8);
+    asm("");
+  }
+  std::memcpy(to + count - 8, from + count - 8, 8);
+}
+
 // One pass: `ch_` is the character in hand (the first one not yet taken, or END_MARK).
 // Blanks are passed over where the character is looked at: a test for the class that was
 // expected passes over them only when it fails, so that the usual text pays nothing for the
@@ -209,15 +229,17 @@ class Translator {
  public:
   // `text` is followed by END_MARK or ends in a right parenthesis.
   Translator(const unsigned char* text, std::size_t length, std::uint8_t* bytes)
-      : at_(text), end_(text + length), bytes_(bytes), out_(bytes), reversion_point_(bytes) {
+      : at_(text), end_(text + length), out_(bytes), reversion_point_(bytes) {
     load();
   }
 
-  // Writes the program and returns its length in bytes.
-  [[gnu::always_inline]] std::size_t run() {
+  // Writes the program and returns where it ends. OPENED: the character in hand is known to be
+  // the left parenthesis.
+  template <bool OPENED = false>
+  [[gnu::always_inline]] const std::uint8_t* run() {
     std::uint16_t outcome = LEFT_PARENTHESIS_EXPECTED;
     std::uint8_t* start = out_;
-    if (is<CharClass::Left>()) {
+    if (OPENED || is<CharClass::Left>()) {
       take();
       // Commas between items are optional; one after a left parenthesis or after another
       // comma begins an item and is an unexpected character.
@@ -225,16 +247,25 @@ class Translator {
         start = out_;
         outcome = item();
         if (outcome == ITEM_DONE) {
-          if (is<CharClass::Comma>()) {
+          // The final parenthesis, which usually follows an item without a comma, is told
+          // here rather than by the dispatch, right after the comma and before any blanks.
+          if (in_class<CharClass::Comma>(ch_)) {
             take();
-          } else if (in_class<CharClass::Right>(ch_) && at_outer_level()) {
-            // The final parenthesis, which usually follows an item without a comma, is told
-            // here rather than by the dispatch.
-            start = out_;
-            outcome = end_element();
-            break;
+            continue;
           }
-        } else if (outcome != GROUP_OPENED) {
+          if (!at_final_parenthesis()) {
+            if (!in_class<CharClass::Blank>(ch_)) continue;
+            pass_blanks();
+            if (in_class<CharClass::Comma>(ch_)) {
+              take();
+              continue;
+            }
+            if (!at_final_parenthesis()) continue;
+          }
+          outcome = end_element();
+          break;
+        }
+        if (outcome != GROUP_OPENED) {
           break;
         }
       }
@@ -245,7 +276,7 @@ class Translator {
       code(ElementCode::Error);
       word(outcome);
     }
-    return static_cast<std::size_t>(out_ - bytes_);
+    return out_;
   }
 
  private:
@@ -472,6 +503,10 @@ class Translator {
 
   // Whether no group is open inside the outer parentheses.
   [[gnu::always_inline]] bool at_outer_level() const { return (nesting_ & DEPTH_MASK) == 0; }
+  // Whether the character in hand is the final right parenthesis.
+  [[gnu::always_inline]] bool at_final_parenthesis() const {
+    return in_class<CharClass::Right>(ch_) && at_outer_level();
+  }
   // A right parenthesis (in hand): the end of a group, or the final one.
   [[gnu::always_inline]] std::uint16_t right_parenthesis() {
     if (at_outer_level()) return end_element();
@@ -629,7 +664,7 @@ class Translator {
     if (count >= rest_length()) return UNEXPECTED_END;
     code(ElementCode::Literal, REPEAT_BIT);
     put(n);
-    std::memcpy(out_, rest(), count);
+    copy_string(out_, rest(), count);
     out_ += count;
     skip(count);
     return ITEM_DONE;
@@ -670,7 +705,6 @@ class Translator {
   const unsigned char* at_;
   const unsigned char* const end_;
   unsigned ch_ = END_MARK;
-  std::uint8_t* const bytes_;
   std::uint8_t* out_;
   std::uint8_t* reversion_point_;  // the first element until a level-1 group opens
   // The depth of groups open inside the outer parentheses, and DATA_SEEN once a data
@@ -682,7 +716,13 @@ class Translator {
 
 }  // namespace
 
-void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
+namespace {
+
+// Any text: the program's storage is prepared, and a text that does not end in a right
+// parenthesis is scanned from a copy (on the stack for a short one, after the program for any
+// other).
+[[gnu::noinline]] void translate_any(FormatProgram& program, const char* text,
+                                     std::uint16_t length) {
   const std::size_t capacity = capacity_for(length);
   const bool short_text = capacity <= FormatProgram::INLINE_CAPACITY;
   std::uint8_t* bytes = nullptr;
@@ -692,7 +732,6 @@ void translate_format(FormatProgram& program, const char* text, std::uint16_t le
   } catch (const std::bad_alloc&) {
     raise_error(ErrorNumber::HeapLimit);
   }
-  // A text that does not end in a right parenthesis is scanned from a copy.
   const auto* scan = reinterpret_cast<const unsigned char*>(text);
   unsigned char local[SHORT_TEXT + 1];
   if (length == 0 || text[length - 1] != ')') {
@@ -701,7 +740,24 @@ void translate_format(FormatProgram& program, const char* text, std::uint16_t le
     copy[length] = END_MARK;
     scan = copy;
   }
-  program.finish(Translator(scan, length, bytes).run());
+  const std::uint8_t* const end = Translator(scan, length, bytes).run();
+  program.finish(static_cast<std::size_t>(end - program.bytes().data()));
+}
+
+}  // namespace
+
+void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
+  // The usual text, short and in its parentheses, is scanned where it stands and translated
+  // into the inline storage: nothing is copied, and the first parenthesis is told here. One
+  // comparison tells both an empty text and a long one: the count less one wraps.
+  if (length - 1U >= SHORT_TEXT || text[length - 1] != ')' || text[0] != '(') [[unlikely]]
+    return translate_any(program, text, length);
+  std::uint8_t* const bytes = program.prepare(capacity_for(length));
+  // The start of the program is taken from the program again: one load, and no register held
+  // for it through the translation.
+  const std::uint8_t* const end =
+      Translator(reinterpret_cast<const unsigned char*>(text), length, bytes).run<true>();
+  program.finish(static_cast<std::size_t>(end - program.bytes().data()));
 }
 
 }  // namespace temphist

@@ -100,6 +100,8 @@ TEST(TranslateFormat, BlanksBetweenThePartsOfAnItem) {
       {"('A' ,I2)", "22 01 41 48 02 1E 06 00"},
       {"(1HA ,I2)", "22 01 41 48 02 1E 06 00"},
       {"(I2 )   ", "48 02 1E 03 00"},
+      {"(I2 I3)", "48 02 48 03 1E 05 00"},
+      {"(I2\t )", "48 02 1E 03 00"},
       {"(2  ", "1F D7 03"},
   });
 }
@@ -279,6 +281,42 @@ TEST(TranslateFormat, EveryLengthOfTextIsScannedWhole) {
     EXPECT_EQ(translated(head + payload + ")"), expected + " 1E 00 00") << "length " << n;
     // Without the closing parenthesis the string reaches the last character.
     EXPECT_EQ(translated(head + payload), "1F DC 03") << "length " << n;
+  }
+}
+
+// A short text that ends in its right parenthesis is scanned where it stands, into the inline
+// storage; any other is copied first, or takes its storage from the heap. Blanks before the
+// first parenthesis and anything after the last one change nothing, so each text here must
+// give one program all three ways, whatever it holds and wherever it fails.
+TEST(TranslateFormat, EveryWayInGivesOneProgram) {
+  const char* const texts[] = {
+      "(27X,F5.1)",
+      "(A)",
+      "()",
+      "(I2 ,I3 )",
+      "(I2,,I3)",
+      "(2(I2),A)",
+      "((I2))",
+      "(1H))",
+      "(')'')')",
+      "(F5.1,T20,SP,BN,:,$,/,-2P)",
+      "(2 0X)",
+      "(E10.3E2 )",
+      "(F5)",
+      "(X)",
+      "(I2 2)",
+      "(3(2(I2,(A))))",
+      "(123456789012X)",
+      "(Q)",
+      ")",
+      "(1X,F3.0,2X,I3,T20,F7.2)",
+  };
+  for (const char* text : texts) {
+    const std::string t = text;
+    ASSERT_LE(t.size(), 28U) << t;
+    const std::string expected = translated(t);
+    EXPECT_EQ(translated(t + " "), expected) << "copied: " << t;
+    EXPECT_EQ(translated(std::string(40, ' ') + t), expected) << "long: " << t;
   }
 }
 
