@@ -97,6 +97,14 @@ class FormatProgram {
     data_ = heap_.get();
     return heap_.get();
   }
+  // The same for a short translation into a program that holds no storage from the heap, as
+  // one about to be translated into does: nothing is given back, so nothing is called.
+  bool holds_heap_storage() const { return heap_ != nullptr; }
+  std::uint8_t* prepare_inline() {
+    size_ = 0;
+    data_ = inline_.data();
+    return inline_.data();
+  }
   void finish(std::size_t size) { size_ = size; }
   // Gives back a run-time translation's storage; the program is empty afterwards.
   void release() {
