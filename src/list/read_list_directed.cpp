@@ -321,6 +321,11 @@ struct HeldValue {
   double short_value() const { return exact_value(short_mantissa(text, end, 0)); }
   // The separator noted for a value that ends at one.
   char noted_separator() const { return temphist::noted_separator(role, separator); }
+  // Ended by a record end in the buffer, not by the sentinel after the held bytes (`held_end`),
+  // where the value may go on in the next block.
+  bool ends_record(const char* held_end) const {
+    return role == Role::RecordEnd && end != held_end;
+  }
 };
 
 // Scans the value at p, after the blanks before it, as far as its mantissa goes; returns where
@@ -331,6 +336,17 @@ inline const char* scan_held_value(const char* p, HeldValue& v) {
   v.separator = *v.end;
   v.role = role_of(v.separator);
   return p;
+}
+
+// Takes a short value that ended at a separator (`v.ends_at_separator()`) with its separator,
+// and stores its value.
+template <ItemType Type>
+[[gnu::always_inline]] inline void take_short_value(IoUnit& u, ListScanState& s, void* element,
+                                                    const HeldValue& v, double value) {
+  take_held_bytes(u, v.end + 1);
+  s.last_separator = v.noted_separator();
+  // A REAL item's type is its part type.
+  store_real_in_range(element, Type, value);
 }
 
 // Takes a record end that ended a short value, then stores the value; out of line, as taking
@@ -377,15 +393,13 @@ bool take_short_reals(Runtime& rt, ListScanState& s, ElementCursor& cursor) {
     }
     if (v.ends_at_separator()) {
       // The last element, or a slash.
-      take_held_bytes(u, v.end + 1);
-      s.last_separator = v.noted_separator();
-      store_real_in_range(cursor.element, Type, v.short_value());
+      take_short_value<Type>(u, s, cursor.element, v, v.short_value());
       cursor.next();
       return false;
     }
     // Not plain, or ended by the sentinel (the value may go on in the next block): left to the
     // general path.
-    if (v.role != Role::RecordEnd || v.end == held_end(u)) break;
+    if (!v.ends_record(held_end(u))) break;
     char* const element = cursor.element;
     cursor.next();
     take_record_end_after<Type>(rt, s, element, v.end, v.short_value());
@@ -535,14 +549,12 @@ ErrorNumber read_real_variable(Runtime& rt, ListScanState& state, void* variable
   const double value = v.short_value();
   if (v.ends_at_separator()) [[likely]] {
     state.record_ended = false;
-    take_held_bytes(rt.unit(), v.end + 1);
-    state.last_separator = v.noted_separator();
-    store_real_in_range(variable, Type, value);
+    take_short_value<Type>(rt.unit(), state, variable, v, value);
     return NO_FAILURE;
   }
   // A record end in the buffer, not the sentinel; taking it may fail, after which a variable
   // handed over more than once must hold the value before.
-  if (v.role == Role::RecordEnd && v.end != held_end(rt.unit()) && times == 1)
+  if (times == 1 && v.ends_record(held_end(rt.unit())))
     return take_record_end_after<Type>(rt, state, static_cast<char*>(variable), v.end, value);
   return read_variable_elements<Type>(rt, state, variable, times);
 }
