@@ -43,6 +43,8 @@ struct ClassSearch {
     // and at most last_guess: the class count, or 0 while the edges cannot be used.
     float per_class = 0.0f;  // the reciprocal of the class width
     float guess_offset = 0.0f;
+    // Always 0; kept here rather than written as a constant because the data pass then reads
+    // it where it is needed instead of keeping a zero in a register (2 instructions a line).
     float first_guess = 0.0f;
     float last_guess = 0.0f;
     // lower[0] is not a number, so that no value lies at or above it; lower[class_count + 1] is
