@@ -70,7 +70,7 @@ const EditDescriptor& FormatCursor::walk_from(std::size_t at) {
         break;
       case ElementCode::Colon:
         if (!items_remain) {
-          position_ = at;
+          stand_at(at);
           discard_pending();
           return descriptor_;
         }
@@ -93,7 +93,7 @@ const EditDescriptor& FormatCursor::walk_from(std::size_t at) {
         break;
       case ElementCode::End: {
         // Only while items remain: the final pass stops at the end element at once.
-        position_ = element.start;
+        stand_at(element.start);
         const std::size_t word = at;
         const std::uint16_t distance = read_word(bytes, at);
         // Subtle: without a reversion point the end code goes back to the item, which fails
@@ -114,7 +114,7 @@ const EditDescriptor& FormatCursor::walk_from(std::size_t at) {
         break;
       }
       case ElementCode::Error:
-        position_ = element.start;
+        stand_at(element.start);
         raise_error(static_cast<ErrorNumber>(FORMAT_ERROR_BASE + read_word(bytes, at)));
       default:
         break;

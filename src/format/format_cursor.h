@@ -41,11 +41,10 @@ class FormatCursor {
   // carries out the remaining non-data elements up to the end of format control. Raises the
   // stored errors and 6509 (literal text on input) as RunTimeError.
   const EditDescriptor& next_edit_descriptor(bool items_remain) {
-    // The usual final pass: the cursor stands on the end element, where format control stops
-    // at once, dropping the pending move and skip.
-    if (!items_remain && repeat_left_ == 0 && position_ < bytes_.size() &&
-        bytes_[position_] == static_cast<std::uint8_t>(ElementCode::End)) [[likely]] {
-      stop_at_end(position_);
+    // The usual final pass: the cursor stands on the end element with no repeat left, where
+    // format control stops at once, dropping the pending move and skip.
+    if (!items_remain && next_code_ == static_cast<std::uint8_t>(ElementCode::End)) [[likely]] {
+      discard_pending();
       return descriptor_;
     }
     return items_remain ? walk<true>() : final_pass();
@@ -106,7 +105,7 @@ class FormatCursor {
   };
   template <bool ITEMS_REMAIN>
   void take_data(ElementCode code, std::int32_t repeat, unsigned operand_count,
-                 const std::uint8_t* bytes, std::size_t& at);
+                 const std::uint8_t* bytes, std::size_t size, std::size_t& at);
   template <bool ITEMS_REMAIN>
   Step usual_element(const std::uint8_t* bytes, std::size_t size, std::size_t& at,
                      Element& element);
@@ -118,12 +117,18 @@ class FormatCursor {
   // The final pass stops at the end element at `element`: the cursor stays on it, and the
   // pending move and skip are dropped.
   void stop_at_end(std::size_t element) {
-    position_ = element;
+    stand_at(element);
     discard_pending();
+  }
+  // Every move of the cursor but to the element after a data descriptor: the code byte held for
+  // the final pass is dropped.
+  void stand_at(std::size_t at) {
+    position_ = at;
+    next_code_ = 0;
   }
   // The final pass of a WRITE under a prompt format: the cursor stands on a dollar just before
   // the end element, which it carries out and stops at. Every other final pass is walked. Out
-  // of line, so that the usual final pass of a READ keeps its two tests.
+  // of line, so that the usual final pass of a READ keeps its one test.
   [[gnu::noinline]] const EditDescriptor& final_pass() {
     const std::size_t at = position_;
     if (repeat_left_ == 0 && at + 1 < bytes_.size() &&
@@ -151,6 +156,9 @@ class FormatCursor {
   std::size_t position_ = 0;
   EditDescriptor descriptor_;
   std::int32_t repeat_left_ = 0;
+  // After a data descriptor with no repeat left: the code byte of the element the cursor stands
+  // on, 0 past the bytes; 0 after any other move. The final pass tells the end element by it.
+  std::uint8_t next_code_ = 0;
   std::array<Group, FORMAT_GROUP_LIMIT + 1> groups_;
   int group_depth_ = 0;
   bool input_;
@@ -269,19 +277,27 @@ template <bool ITEMS_REMAIN>
 [[gnu::always_inline]] inline void FormatCursor::take_data(ElementCode code, std::int32_t repeat,
                                                            unsigned operand_count,
                                                            const std::uint8_t* bytes,
-                                                           std::size_t& at) {
+                                                           std::size_t size, std::size_t& at) {
   if (!ITEMS_REMAIN) {
     std::int32_t unused[3];
     cursor_detail::read_operands(bytes, at, operand_count, unused[0], unused[1], unused[2]);
-    position_ = at;
+    stand_at(at);
     discard_pending();
     return;
   }
+  // Every byte is read ahead of the stores: a store of a code may be any byte to the compiler.
+  std::int32_t w;
+  std::int32_t d;
+  std::int32_t e;
+  cursor_detail::read_operands(bytes, at, operand_count, w, d, e);
+  const std::uint8_t next_code = repeat == 0 && at < size ? bytes[at] : 0;
   descriptor_.code = code;
-  cursor_detail::read_operands(bytes, at, operand_count, descriptor_.w, descriptor_.d,
-                               descriptor_.e);
+  descriptor_.w = w;
+  descriptor_.d = d;
+  descriptor_.e = e;
   position_ = at;
   repeat_left_ = repeat;
+  next_code_ = next_code;
 }
 
 template <bool ITEMS_REMAIN>
@@ -290,7 +306,7 @@ template <bool ITEMS_REMAIN>
   constexpr bool items_remain = ITEMS_REMAIN;
   if (at >= size) [[unlikely]] {
     // Past the bytes (an empty program): behaves as an end element without reversion.
-    position_ = at;
+    stand_at(at);
     if (!items_remain) {
       discard_pending();
     } else {
@@ -310,12 +326,12 @@ template <bool ITEMS_REMAIN>
   }
   // And a data descriptor with its w and d.
   if (items_remain && cursor_detail::is_data_byte(code_byte, 2)) {
-    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(code_byte & CODE_MASK), 0, 2, bytes, at);
+    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(code_byte & CODE_MASK), 0, 2, bytes, size, at);
     return Step::Stop;
   }
   // Or one that stands alone in its byte, such as the A of a prompt.
   if (items_remain && cursor_detail::is_data_byte(code_byte, 0)) {
-    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(code_byte), 0, 0, bytes, at);
+    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(code_byte), 0, 0, bytes, size, at);
     return Step::Stop;
   }
   if (!items_remain) {
@@ -334,7 +350,7 @@ template <bool ITEMS_REMAIN>
   const unsigned operand_count = code_byte >> OPERAND_SHIFT;
 
   if (cursor_detail::is_data(code)) {
-    take_data<ITEMS_REMAIN>(code, repeat, operand_count, bytes, at);
+    take_data<ITEMS_REMAIN>(code, repeat, operand_count, bytes, size, at);
     return Step::Stop;
   }
 
@@ -371,28 +387,29 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
   const std::uint8_t* const bytes = bytes_.data();
   const std::size_t size = bytes_.size();
   std::size_t at = position_;
-  // The READ's usual pair, a TR (or X) whose count stands in its byte and then a data descriptor
-  // with its w and d, is taken in one step, with no test for the end of the bytes or for
-  // another element between.
-  if (ITEMS_REMAIN && USUAL_PAIR && at + 5 <= size && bytes[at] == USUAL_TR_BYTE &&
-      bytes[at + 1] != LONG_NUMBER) [[likely]] {
-    // Held, not read again after the move is stored.
+  // The READ's usual pair, a TR (or X) and a data descriptor with its w and d, each number in its
+  // byte, and an element after them (the end element in any translation), is taken in one
+  // step, with no test for the end of the bytes or for another element between. Every byte is
+  // read ahead of the stores, and the descriptor is stored ahead of the move.
+  if (ITEMS_REMAIN && USUAL_PAIR && at + 5 < size && bytes[at] == USUAL_TR_BYTE &&
+      bytes[at + 1] != LONG_NUMBER && cursor_detail::is_data_byte(bytes[at + 2], 2) &&
+      bytes[at + 3] != LONG_NUMBER && bytes[at + 4] != LONG_NUMBER) [[likely]] {
     const std::uint8_t data_byte = bytes[at + 2];
-    if (cursor_detail::is_data_byte(data_byte, 2)) [[likely]] {
-      std::size_t next = at + 1;
-      move_to(ElementCode::TR, cursor_detail::read_number(bytes, next));
-      ++next;
-      take_data<ITEMS_REMAIN>(static_cast<ElementCode>(data_byte & CODE_MASK), 0, 2, bytes, next);
-      return &descriptor_;
-    }
+    std::size_t next = at + 1;
+    const std::int32_t count = cursor_detail::read_number(bytes, next);
+    ++next;
+    take_data<ITEMS_REMAIN>(static_cast<ElementCode>(data_byte & CODE_MASK), 0, 2, bytes, size,
+                            next);
+    move_to(ElementCode::TR, count);
+    return &descriptor_;
   }
   // So is a data descriptor with its w and d alone. Any other walk of the READ is left to the
   // full walk, out of line, which goes on from the cursor as it stands.
   if (USUAL_PAIR) {
-    if (ITEMS_REMAIN && at + 3 <= size && cursor_detail::is_data_byte(bytes[at], 2)) {
+    if (ITEMS_REMAIN && at + 3 < size && cursor_detail::is_data_byte(bytes[at], 2)) {
       const auto code = static_cast<ElementCode>(bytes[at] & CODE_MASK);
       ++at;
-      take_data<ITEMS_REMAIN>(code, 0, 2, bytes, at);
+      take_data<ITEMS_REMAIN>(code, 0, 2, bytes, size, at);
       return &descriptor_;
     }
     return nullptr;
@@ -402,7 +419,7 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
     const Step step = usual_element<ITEMS_REMAIN>(bytes, size, at, element);
     if (step == Step::Stop) return &descriptor_;
     if (step == Step::Other) {
-      position_ = element.start;
+      stand_at(element.start);
       return nullptr;
     }
   }

@@ -211,6 +211,13 @@ INSTANTIATE_TEST_SUITE_P(
         // after an item, in tab mode, behind a TL, in a group; with three operands it is not.
         WalkCase{"(27X,F200.1)", "5D 1B 8B 7F C8 00 00 00 01 1E 0A 00", 1, Use::Read,
                  "skip27 F200.1 |"},
+        WalkCase{"(27X,F5.200)", "5D 1B 8B 05 7F C8 00 00 00 1E 0A 00", 1, Use::Read,
+                 "skip27 F5.200 |"},
+        // The final pass after the pair: another element before the end, a repeat left, and
+        // no end element at all.
+        WalkCase{"(27X,F5.1,5X)", "5D 1B 8B 05 01 5D 05 1E 08 00", 1, Use::Read, "skip27 F5.1 |"},
+        WalkCase{"(27X,2F5.1)", "5D 1B AB 02 05 01 1E 07 00", 1, Use::Read, "skip27 F5.1 |"},
+        WalkCase{"(27X,F5.1 and no end)", "5D 1B 8B 05 01", 1, Use::Read, "skip27 F5.1 |"},
         WalkCase{"(F5.1,2X,F5.1)", "8B 05 01 5D 02 8B 05 01 1E 09 00", 2, Use::Read,
                  "F5.1 skip2 F5.1 |"},
         WalkCase{"(F5.1,T3,I2,TR3,F1.0)", "8B 05 01 5B 03 48 02 5D 03 8B 01 00 1E 0D 00", 3,
