@@ -146,7 +146,11 @@ inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
     const std::int64_t held = u.last_index + 1 - u.next_index;
     if (held > 0) {
       const std::int64_t span = count - passed < held ? count - passed : held;
-      const std::int64_t i = line_end_in(u.buffer + u.next_index, span);
+      // The part a block end leaves is often shorter than a block: at least a word of it is
+      // looked at a word at a time.
+      const std::int64_t i = span < LINE_END_BLOCK && span >= 8
+                                 ? line_end_in_blocks<8>(u.buffer + u.next_index, span)
+                                 : line_end_in(u.buffer + u.next_index, span);
       u.next_index += static_cast<std::int32_t>(i);
       passed += i;
       if (i < span) break;  // the line end
