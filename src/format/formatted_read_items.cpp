@@ -304,14 +304,42 @@ inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
   __builtin_unreachable();
 }
 
+// A pending skip that runs past the bytes the buffer holds (on the line across the end of a
+// block), outside tab mode and with no pending move: the part held is passed over when it
+// holds no line end, and the buffer is refilled, as the skip itself would do it, leaving the
+// rest of the skip pending. The usual real field after it is then looked for as the usual pair
+// is. Null, with the skip as it was or with its rest pending, for every other field.
+const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int32_t w) {
+  IoUnit& u = rt.unit();
+  const std::uint32_t skip = record.pending_blanks;
+  const std::int32_t held = u.last_index + 1 - u.next_index;
+  if (u.kind == UnitKind::Internal || record.tab_mode || record.pending_move != 0 || held < 0 ||
+      skip <= static_cast<std::uint32_t>(held) ||
+      line_end_in_part(u.buffer + u.next_index, held) != held)
+    return nullptr;
+  u.next_index += held;
+  record.pending_blanks = 0;
+  next_char(rt);  // the refill, which also meets the end of the file
+  step_back(rt);
+  record.chars_in_record += static_cast<std::uint32_t>(held);
+  record.pending_blanks = skip - static_cast<std::uint32_t>(held);
+  return plain_field_after_skip(rt, record, w);
+}
+
 // One element under its descriptor: the pending skip, then the editor.
 [[gnu::noinline]] ErrorNumber read_element(Runtime& rt, const FormatCursor& cursor,
                                            const EditDescriptor& descriptor, char* item,
                                            ItemType type, std::size_t length) {
+  const bool real = category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code);
   // Without a pending skip a pending move is left to the tab-aware readers.
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code))
-    return read_real(rt, cursor, descriptor, item, type);
+  if (record_of(rt).pending_blanks != 0) {
+    if (real) {
+      if (const char* start = plain_field_after_refill(rt, cursor.record(), descriptor.w))
+        return read_real_at(rt, cursor, descriptor, item, type, start);
+    }
+    if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  }
+  if (real) return read_real(rt, cursor, descriptor, item, type);
   return read_by_descriptor(rt, cursor, descriptor, item, type, length);
 }
 

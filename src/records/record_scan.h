@@ -130,6 +130,13 @@ inline std::int64_t line_end_in(const char* at, std::int64_t span) {
   return line_end_in_blocks<LINE_END_BLOCK>(at, span);
 }
 
+// The same for a part of a skip that a block end or a refill leaves, often shorter than a block:
+// one of at least a word is looked at a word at a time, as its first and its last word.
+inline std::int64_t line_end_in_part(const char* at, std::int64_t span) {
+  if (span < LINE_END_BLOCK && span >= 8) return line_end_in_blocks<8>(at, span);
+  return line_end_in(at, span);
+}
+
 // Passes over up to `count` characters of the current record, stopping before the line end.
 // Returns the number passed.
 inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
@@ -146,11 +153,7 @@ inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {
     const std::int64_t held = u.last_index + 1 - u.next_index;
     if (held > 0) {
       const std::int64_t span = count - passed < held ? count - passed : held;
-      // The part a block end leaves is often shorter than a block: at least a word of it is
-      // looked at a word at a time.
-      const std::int64_t i = span < LINE_END_BLOCK && span >= 8
-                                 ? line_end_in_blocks<8>(u.buffer + u.next_index, span)
-                                 : line_end_in(u.buffer + u.next_index, span);
+      const std::int64_t i = line_end_in_part(u.buffer + u.next_index, span);
       u.next_index += static_cast<std::int32_t>(i);
       passed += i;
       if (i < span) break;  // the line end

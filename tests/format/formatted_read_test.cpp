@@ -434,6 +434,8 @@ TEST_F(FormattedReadTest, ASkipAndAFieldGiveTheSameWhereverTheBlockEnds) {
       {"(27X,F5.1)", PAD27 + " 1.5\r\n", 1},             // the line ends inside the field
       {"(27X,F5.1)", PAD27 + "\r\n", 1},                 // and where the field begins
       {"(27X,F5.1)", std::string(20, '.') + "\r\n", 1},  // and inside the skip
+      {"(27X,F5.1)", std::string(20, '.'), 1},           // the file ends inside the skip
+      {"(27X,F5.1)", PAD27 + " 12.5", 1},                // and after the field
       {"(27X,F5.1)", std::string(26, '.') + "\r 12.5\n", 1},
       {"(27X,F5.1)", "\t" + std::string(26, '.') + " 12.5\r\n", 1},
       {"(F5.1)", " 12.5\r\n", 1},
@@ -450,6 +452,7 @@ TEST_F(FormattedReadTest, ASkipAndAFieldGiveTheSameWhereverTheBlockEnds) {
       {"(3X,F4.1,2X,F4.1)", "abc 1.5x\r\n", 2},
       {"(27X,F5.1)", PAD27 + " 12.5\r\n" + PAD27 + "  2.5\r\n", 2},  // reversion
       {"(5X,TL2,F5.1)", "abcde 12.5\r\n", 1},                        // tab mode
+      {"(27X,F5.1,T28,F5.1)", PAD27 + " 12.5\r\n", 2},  // the column after the skip and field
       {"(BZ,27X,F5.1)", PAD27 + " 1 5 \r\n", 1},
   };
   struct Outcome {
