@@ -26,8 +26,9 @@ void FormatCursor::new_record() {
 template <bool ITEMS_REMAIN>
 const EditDescriptor& FormatCursor::walk_from(std::size_t at) {
   constexpr bool items_remain = ITEMS_REMAIN;
-  const std::uint8_t* const bytes = bytes_.data();
-  const std::size_t size = bytes_.size();
+  const std::span<const std::uint8_t> program_bytes = program_.bytes();
+  const std::uint8_t* const bytes = program_bytes.data();
+  const std::size_t size = program_bytes.size();
   bool reverted = false;
   Element element;
   for (;;) {

@@ -29,7 +29,7 @@ class FormatCursor {
   // case in which the dollar leaves the line open). `blank_zero`: the unit's blank mode.
   FormatCursor(const FormatProgram& program, FormatRecordSink& sink, RecordState& record,
                bool input, bool terminal_write, bool blank_zero)
-      : bytes_(program.bytes()),
+      : program_(program),
         sink_(sink),
         record_(record),
         input_(input),
@@ -131,9 +131,10 @@ class FormatCursor {
   // of line, so that the usual final pass of a READ keeps its one test.
   [[gnu::noinline]] const EditDescriptor& final_pass() {
     const std::size_t at = position_;
-    if (repeat_left_ == 0 && at + 1 < bytes_.size() &&
-        bytes_[at] == static_cast<std::uint8_t>(ElementCode::Dollar) &&
-        bytes_[at + 1] == static_cast<std::uint8_t>(ElementCode::End)) {
+    const std::span<const std::uint8_t> bytes = program_.bytes();
+    if (repeat_left_ == 0 && at + 1 < bytes.size() &&
+        bytes[at] == static_cast<std::uint8_t>(ElementCode::Dollar) &&
+        bytes[at + 1] == static_cast<std::uint8_t>(ElementCode::End)) {
       dollar<false>();
       stop_at_end(at + 1);
       return descriptor_;
@@ -150,7 +151,9 @@ class FormatCursor {
   // T, TL, TR and X: the new pending move and skip.
   void move_to(ElementCode code, std::int32_t n);
 
-  std::span<const std::uint8_t> bytes_;
+  // The program stays where it is while the statement runs; its bytes are taken from it by each
+  // walk, so that a statement's cursor is set up without them.
+  const FormatProgram& program_;
   FormatRecordSink& sink_;
   RecordState& record_;
   std::size_t position_ = 0;
@@ -384,8 +387,9 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
   }
   // The usual elements make no call, so this loop keeps everything in scratch registers; at
   // the first other element the full walk takes over from where that element starts.
-  const std::uint8_t* const bytes = bytes_.data();
-  const std::size_t size = bytes_.size();
+  const std::span<const std::uint8_t> program_bytes = program_.bytes();
+  const std::uint8_t* const bytes = program_bytes.data();
+  const std::size_t size = program_bytes.size();
   std::size_t at = position_;
   // The READ's usual pair, a TR (or X) and a data descriptor with its w and d, each number in its
   // byte, and an element after them (the end element in any translation), is taken in one
