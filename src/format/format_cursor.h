@@ -43,7 +43,7 @@ class FormatCursor {
   const EditDescriptor& next_edit_descriptor(bool items_remain) {
     // The usual final pass: the cursor stands on the end element with no repeat left, where
     // format control stops at once, dropping the pending move and skip.
-    if (!items_remain && next_code_ == static_cast<std::uint8_t>(ElementCode::End)) [[likely]] {
+    if (!items_remain && next_code_ == static_cast<std::uint32_t>(ElementCode::End)) [[likely]] {
       discard_pending();
       return descriptor_;
     }
@@ -161,7 +161,8 @@ class FormatCursor {
   std::int32_t repeat_left_ = 0;
   // After a data descriptor with no repeat left: the code byte of the element the cursor stands
   // on, 0 past the bytes; 0 after any other move. The final pass tells the end element by it.
-  std::uint8_t next_code_ = 0;
+  // As wide as the repeat count before it, so that a cursor starts both with one store.
+  std::uint32_t next_code_ = 0;
   std::array<Group, FORMAT_GROUP_LIMIT + 1> groups_;
   int group_depth_ = 0;
   bool input_;
@@ -293,7 +294,7 @@ template <bool ITEMS_REMAIN>
   std::int32_t d;
   std::int32_t e;
   cursor_detail::read_operands(bytes, at, operand_count, w, d, e);
-  const std::uint8_t next_code = repeat == 0 && at < size ? bytes[at] : 0;
+  const std::uint32_t next_code = repeat == 0 && at < size ? bytes[at] : 0;
   descriptor_.code = code;
   descriptor_.w = w;
   descriptor_.d = d;
