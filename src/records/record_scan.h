@@ -65,21 +65,22 @@ inline std::int32_t take_field_tabbed(Runtime& rt, char* into, std::int32_t limi
 // The index of the first CR or LF among the `span` characters at `at`, or `span` when none of
 // them is one, looked at BLOCK characters at a time (8, or 16 where the processor compares that
 // many at once). A block is marked when one of its characters is at most a CR (so a tab or a NUL
-// marks it too), which one test tells for every character; the characters from a marked block,
+// marks it too; sixteen at a time, a character from 0x80 on as well, as one signed comparison
+// tells both), which one test tells for every character; the characters from a marked block,
 // and a span shorter than a block, are then looked at one by one. A span of one or two blocks is
 // looked at as its first and its last block (overlapping, with no loop), both marked in one test;
 // a longer one block by block, and the block that ends the span (some characters again) once the
 // scan gets that far.
 template <int BLOCK>
 inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
-  // The marks of the block at `from`: not zero where a character is at most a CR.
-  auto marks = [at](std::int64_t from) {
+  // The block at `from` as `marked` looks at it: sixteen characters as those that leave it
+  // unmarked (0xFF where a character is above a CR and below 0x80), a word as the marks of its
+  // characters at most a CR.
+  auto look = [at](std::int64_t from) {
     if constexpr (BLOCK == 16) {
 #if defined(__SSE2__)
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + from));
-      // The subtraction, saturated at 0, leaves 0 just for the characters up to a CR.
-      return _mm_cmpeq_epi8(_mm_subs_epu8(block, _mm_set1_epi8(static_cast<char>(CR))),
-                            _mm_setzero_si128());
+      return _mm_cmpgt_epi8(block, _mm_set1_epi8(static_cast<char>(CR)));
 #else
       static_assert(BLOCK != 16, "sixteen at a time needs SSE2");
 #endif
@@ -90,28 +91,38 @@ inline std::int64_t line_end_in_blocks(const char* at, std::int64_t span) {
       return word_marks_below_cr(word);
     }
   };
-  auto any = [](auto block_marks) {
+  auto marked = [](auto block) {
     if constexpr (BLOCK == 16) {
 #if defined(__SSE2__)
-      return _mm_movemask_epi8(block_marks) != 0;
+      return _mm_movemask_epi8(block) != 0xFFFF;
 #endif
     } else {
-      return block_marks != 0;
+      return block != 0;
+    }
+  };
+  // Two blocks looked at as one, marked when either is.
+  auto both = [](auto first, auto second) {
+    if constexpr (BLOCK == 16) {
+#if defined(__SSE2__)
+      return _mm_and_si128(first, second);
+#endif
+    } else {
+      return first | second;
     }
   };
   std::int64_t i = 0;
   if (span >= BLOCK) {
     const std::int64_t last = span - BLOCK;
     if (span <= 2 * BLOCK) {
-      const auto first_marks = marks(0);
-      if (!any(first_marks | marks(last))) [[likely]]
+      const auto first_block = look(0);
+      if (!marked(both(first_block, look(last)))) [[likely]]
         return span;
       // A line end in the first block comes first; else it is in the last.
-      i = any(first_marks) ? 0 : last;
+      i = marked(first_block) ? 0 : last;
     } else {
       for (;; i += BLOCK) {
         if (i > last) i = last;
-        if (any(marks(i))) break;
+        if (marked(look(i))) break;
         if (i == last) return span;
       }
     }

@@ -19,10 +19,11 @@ std::int64_t first_line_end(const std::string& text, std::int64_t span) {
 }
 
 // Every span up to 40 characters, with no line end and with a CR or an LF at each place, among
-// characters that stop the eight-at-a-time test without being line ends (tab, NUL, Ctrl-Z) and
-// ordinary ones. The characters after the span are line ends, which the scan must not see.
+// characters that mark a block without being line ends (tab, NUL, Ctrl-Z; sixteen at a time the
+// bytes from 0x80 on too) and ordinary ones. The characters after the span are line ends, which
+// the scan must not see.
 TEST(LineEndScan, FindsTheFirstLineEndWithinTheSpanAtEveryLengthAndPlace) {
-  for (const char filler : {'x', '\t', '\0', '\x1a', '\x0c'}) {
+  for (const char filler : {'x', '\t', '\0', '\x1a', '\x0c', '\x0e', '\x7f', '\x80', '\xe9'}) {
     for (std::int64_t span = 0; span <= 40; ++span) {
       for (std::int64_t place = -1; place < span; ++place) {
         for (const char end : {'\r', '\n'}) {
