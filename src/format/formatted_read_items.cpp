@@ -176,13 +176,16 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
 
 // The same after the pending skip, when there is no pending move and the skip lies in the
 // buffer with no line end in it: it then passes over all its characters, and it is taken with
-// the field. Null in every other case.
+// the field. Null in every other case. SKIP_PART: the rest of a skip after a refill, often
+// shorter than a block.
+template <bool SKIP_PART = false>
 [[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt,
                                                                  const RecordState& record,
                                                                  std::int32_t w) {
   const std::uint32_t skip = record.pending_blanks;
   const char* const start = plain_field_at(rt, record, skip, w);
-  if (start == nullptr || record.pending_move != 0 || line_end_in(start - skip, skip) != skip)
+  if (start == nullptr || record.pending_move != 0 ||
+      (SKIP_PART ? line_end_in_part(start - skip, skip) : line_end_in(start - skip, skip)) != skip)
     return nullptr;
   return start;
 }
@@ -323,7 +326,7 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
   step_back(rt);
   record.chars_in_record += static_cast<std::uint32_t>(held);
   record.pending_blanks = skip - static_cast<std::uint32_t>(held);
-  return plain_field_after_skip(rt, record, w);
+  return plain_field_after_skip<true>(rt, record, w);
 }
 
 // One element under its descriptor: the pending skip, then the editor.
