@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/copy_bytes.h"
 
 namespace temphist {
 
@@ -48,6 +51,9 @@ struct ProgramExit {
 
 class Platform {
  public:
+  // The most bytes of standard output a platform gathers before they go out.
+  static constexpr std::size_t GATHER_LIMIT = 64 * 1024;
+
   virtual ~Platform() = default;
 
   // Opens an existing file; never creates one.
@@ -62,8 +68,17 @@ class Platform {
   virtual TransferResult read_line(int handle, void* buffer, std::size_t count) = 0;
   // A write to standard output may be gathered and go out later with others, in the same bytes.
   // A failure met when gathered bytes are written out comes back from the write that caused it
-  // (the count is then how much of that call's own bytes went out).
-  virtual TransferResult write(int handle, const void* data, std::size_t count) = 0;
+  // (the count is then how much of that call's own bytes went out). Most writes are a few bytes
+  // for a standard output nobody watches, which a platform that gathers lets this inline front
+  // add to the gathered bytes while they leave room; every other write is the platform's own.
+  TransferResult write(int handle, const void* data, std::size_t count) {
+    if (handle == STDOUT_HANDLE && gathers_here_ && count < GATHER_LIMIT - gathered_size_)
+        [[likely]] {
+      gather(static_cast<const char*>(data), count);
+      return {static_cast<long>(count), FileError::None};
+    }
+    return write_in_full(handle, data, count);
+  }
   // Writes out what standard output has gathered. The count is how much of the last write
   // gathered went out. A failure met by an earlier writing out that no write could return (one
   // before a read of a device or a write to another handle) comes back here.
@@ -86,6 +101,26 @@ class Platform {
   virtual const std::vector<std::string>& arguments() = 0;
   // Ends the process with the exit code. Test platforms throw ProgramExit instead.
   [[noreturn]] virtual void exit(int code) = 0;
+
+ protected:
+  // Every write the front does not only gather.
+  virtual TransferResult write_in_full(int handle, const void* data, std::size_t count) = 0;
+
+  // Adds the bytes of one write to those gathered; they fit.
+  void gather(const char* data, std::size_t count) {
+    // The sizes are stored ahead of the copy, which could otherwise be taken to change them.
+    const std::size_t at = gathered_size_;
+    last_write_at_ = at;
+    gathered_size_ = at + count;
+    copy_bytes(gathered_.get() + at, data, count);
+  }
+
+  // Standard output not yet written, GATHER_LIMIT bytes, for a platform that gathers.
+  std::unique_ptr<char[]> gathered_;
+  std::size_t gathered_size_ = 0;  // bytes in gathered_, always short of the limit
+  std::size_t last_write_at_ = 0;  // where the last write gathered starts in gathered_
+  // The front gathers the writes to standard output: the platform gathers and nobody watches.
+  bool gathers_here_ = false;
 };
 
 }  // namespace temphist

@@ -15,7 +15,6 @@ namespace temphist {
 
 namespace {
 
-constexpr std::size_t GATHER_LIMIT = 64 * 1024;
 constexpr std::size_t READ_AHEAD_SIZE = 64 * 1024;
 constexpr std::int64_t GATHER_NANOSECONDS = 50'000'000;
 
@@ -121,6 +120,7 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
                                        (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
   gathered_ = std::make_unique_for_overwrite<char[]>(GATHER_LIMIT);
+  gathers_here_ = !watched_;
 }
 
 OpenResult PosixPlatform::open_existing(const std::string& name, Access access) {
@@ -266,17 +266,7 @@ TransferResult PosixPlatform::flush_output() {
   return written;
 }
 
-TransferResult PosixPlatform::write(int handle, const void* data, std::size_t count) {
-  // Most writes are a few bytes for a standard output nobody watches: they are only gathered.
-  if (handle == STDOUT_HANDLE && !watched_ && count < GATHER_LIMIT - gathered_size_) [[likely]] {
-    gather(static_cast<const char*>(data), count);
-    return {static_cast<long>(count), FileError::None};
-  }
-  return write_in_full(handle, data, count);
-}
-
-[[gnu::noinline]] TransferResult PosixPlatform::write_in_full(int handle, const void* data,
-                                                              std::size_t count) {
+TransferResult PosixPlatform::write_in_full(int handle, const void* data, std::size_t count) {
   if (handle != STDOUT_HANDLE) {
     write_gathered_before_other();
     give_back_read_ahead(handle);
