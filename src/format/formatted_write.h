@@ -67,6 +67,8 @@ IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& pr
 // The same WRITE of one CHARACTER item to the console, built for that unit and that item.
 IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
                                       std::string_view text);
+// The same under the built-in prompt format (A,$), which leaves the console's line open.
+IoStatus formatted_write_prompt(Runtime& rt, std::string_view text);
 
 // The item loop of a WRITE, for each element of each item.
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
