@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/copy_bytes.h"
@@ -72,8 +73,7 @@ class Platform {
   // for a standard output nobody watches, which a platform that gathers lets this inline front
   // add to the gathered bytes while they leave room; every other write is the platform's own.
   TransferResult write(int handle, const void* data, std::size_t count) {
-    if (handle == STDOUT_HANDLE && gathers_here_ && count < GATHER_LIMIT - gathered_size_)
-        [[likely]] {
+    if (handle == STDOUT_HANDLE && std::cmp_less(count, front_end_ - gather_next_)) [[likely]] {
       gather(static_cast<const char*>(data), count);
       return {static_cast<long>(count), FileError::None};
     }
@@ -108,19 +108,30 @@ class Platform {
 
   // Adds the bytes of one write to those gathered; they fit.
   void gather(const char* data, std::size_t count) {
-    // The sizes are stored ahead of the copy, which could otherwise be taken to change them.
-    const std::size_t at = gathered_size_;
-    last_write_at_ = at;
-    gathered_size_ = at + count;
-    copy_bytes(gathered_.get() + at, data, count);
+    // The places are stored ahead of the copy, which could otherwise be taken to change them.
+    char* const at = gather_next_;
+    last_write_ = at;
+    gather_next_ = at + count;
+    copy_bytes(at, data, count);
+  }
+  // Bytes gathered, always short of the limit.
+  std::size_t gathered_size() const {
+    return static_cast<std::size_t>(gather_next_ - gathered_.get());
+  }
+  // Gathers into `storage` of GATHER_LIMIT bytes; the front gathers too when `in_front`.
+  void start_gathering(std::unique_ptr<char[]> storage, bool in_front) {
+    gathered_ = std::move(storage);
+    gather_next_ = last_write_ = gathered_.get();
+    front_end_ = in_front ? gathered_.get() + GATHER_LIMIT : gathered_.get();
   }
 
-  // Standard output not yet written, GATHER_LIMIT bytes, for a platform that gathers.
+  // Standard output not yet written, for a platform that gathers: the bytes from the start of
+  // gathered_ to gather_next_, the last write gathered from last_write_ on. The front gathers a
+  // write that ends short of front_end_, which is the start of gathered_ when it gathers none.
   std::unique_ptr<char[]> gathered_;
-  std::size_t gathered_size_ = 0;  // bytes in gathered_, always short of the limit
-  std::size_t last_write_at_ = 0;  // where the last write gathered starts in gathered_
-  // The front gathers the writes to standard output: the platform gathers and nobody watches.
-  bool gathers_here_ = false;
+  char* gather_next_ = nullptr;
+  char* front_end_ = nullptr;
+  char* last_write_ = nullptr;
 };
 
 }  // namespace temphist

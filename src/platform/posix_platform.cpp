@@ -119,8 +119,7 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
       ::isatty(STDOUT_HANDLE) == 1 || (::fstat(STDOUT_HANDLE, &output) == 0 &&
                                        (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
-  gathered_ = std::make_unique_for_overwrite<char[]>(GATHER_LIMIT);
-  gathers_here_ = !watched_;
+  start_gathering(std::make_unique_for_overwrite<char[]>(GATHER_LIMIT), !watched_);
 }
 
 OpenResult PosixPlatform::open_existing(const std::string& name, Access access) {
@@ -242,13 +241,12 @@ PosixPlatform::~PosixPlatform() {
 }
 
 TransferResult PosixPlatform::write_gathered() {
-  if (gathered_size_ == 0) return {0, FileError::None};
-  const TransferResult written = write_now(STDOUT_HANDLE, gathered_.get(), gathered_size_);
+  if (gathered_size() == 0) return {0, FileError::None};
+  const TransferResult written = write_now(STDOUT_HANDLE, gathered_.get(), gathered_size());
   // Subtle: bytes that did not go out are dropped, as a single write drops what it could not
   // put; each later write is tried anew, so nothing goes out twice.
-  const auto last_at = static_cast<long>(last_write_at_);
-  gathered_size_ = 0;
-  last_write_at_ = 0;
+  const long last_at = last_write_ - gathered_.get();
+  gather_next_ = last_write_ = gathered_.get();
   return {written.count > last_at ? written.count - last_at : 0, written.error};
 }
 
@@ -273,8 +271,8 @@ TransferResult PosixPlatform::write_in_full(int handle, const void* data, std::s
     return write_now(handle, data, count);
   }
   const auto* bytes = static_cast<const char*>(data);
-  if (count >= GATHER_LIMIT - gathered_size_) return write_with_gathered(bytes, count);
-  if (watched_ && gathered_size_ == 0) gathered_since_ = monotonic_nanoseconds();
+  if (count >= GATHER_LIMIT - gathered_size()) return write_with_gathered(bytes, count);
+  if (watched_ && gathered_size() == 0) gathered_since_ = monotonic_nanoseconds();
   gather(bytes, count);
   if (watched_ && monotonic_nanoseconds() - gathered_since_ >= GATHER_NANOSECONDS) {
     const TransferResult written = write_gathered();
@@ -284,7 +282,7 @@ TransferResult PosixPlatform::write_in_full(int handle, const void* data, std::s
 }
 
 TransferResult PosixPlatform::write_with_gathered(const char* data, std::size_t count) {
-  if (count <= GATHER_LIMIT - gathered_size_) {
+  if (count <= GATHER_LIMIT - gathered_size()) {
     // The gathered bytes reach the limit with these.
     gather(data, count);
     const TransferResult written = write_gathered();
