@@ -153,8 +153,8 @@ void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::siz
 
   const EditDescriptor& d = cursor.next_edit_descriptor(true);
   const bool character = category == ItemCategory::Character;
-  if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
   if (d.code == ElementCode::A) return write_a(rt, d, element, item.length);
+  if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
   write_integer_or_logical(rt, d, item, element);
 }
 
