@@ -90,11 +90,13 @@ inline void format_detail::WriteFrame::end_part() {
   // The final pass writes what follows the last data descriptor used, then the record ends.
   cursor_.next_edit_descriptor(false);
   IoUnit& u = rt_.unit();
+  // Told once, as the record's end tells its kind.
+  const bool internal = u.kind == UnitKind::Internal;
   end_output_record(rt_);
   // A dollar in the final pass on the console leaves the line open behind the text.
   if (cursor_.open_line()) u.set(FlagRecordStarted);
   // The rest of a character variable written as a record is blank.
-  if (u.kind == UnitKind::Internal && u.next_index <= u.last_index)
+  if (internal && u.next_index <= u.last_index)
     std::memset(u.buffer + u.next_index, ' ',
                 static_cast<std::size_t>(u.last_index + 1 - u.next_index));
 }
