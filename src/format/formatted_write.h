@@ -82,8 +82,8 @@ inline void format_detail::WriteFrame::begin_part(UnitRef unit) {
   else
     select_unit(rt_, unit.number, false, false);
   begin_write(rt_);
-  const IoUnit& u = rt_.unit();
-  cursor_.use_unit_modes(u.has(FlagBlankZero), u.is_terminal());
+  // Only input reads the blank mode; the dollar looks at whether the unit is a terminal.
+  cursor_.use_unit_modes(false, rt_.unit().is_terminal());
 }
 
 inline void format_detail::WriteFrame::end_part() {
