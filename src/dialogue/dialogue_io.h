@@ -19,7 +19,7 @@ void write_blank_line(Runtime& rt, std::int16_t unit);
 // A WRITE of one text to the console with the prompt format, which leaves the line open.
 // Inline: the progress mark is written with it every few data lines.
 inline void write_prompt(Runtime& rt, std::string_view text) {
-  formatted_write_console_text(rt, prompt_format(), text);
+  formatted_write_prompt(rt, text);
 }
 // The blank lines ahead of a box, its top, inner and bottom lines, and the blank line after it.
 void write_box(Runtime& rt, const texts::Box& box);

@@ -67,6 +67,8 @@ IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& pr
 // The same WRITE of one CHARACTER item to the console, built for that unit and that item.
 IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
                                       std::string_view text);
+// The same under the built-in prompt format (A,$), which leaves the console's line open.
+IoStatus formatted_write_prompt(Runtime& rt, std::string_view text);
 
 // The item loop of a WRITE, for each element of each item.
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item);
@@ -80,19 +82,21 @@ inline void format_detail::WriteFrame::begin_part(UnitRef unit) {
   else
     select_unit(rt_, unit.number, false, false);
   begin_write(rt_);
-  const IoUnit& u = rt_.unit();
-  cursor_.use_unit_modes(u.has(FlagBlankZero), u.is_terminal());
+  // Only input reads the blank mode; the dollar looks at whether the unit is a terminal.
+  cursor_.use_unit_modes(false, rt_.unit().is_terminal());
 }
 
 inline void format_detail::WriteFrame::end_part() {
   // The final pass writes what follows the last data descriptor used, then the record ends.
   cursor_.next_edit_descriptor(false);
   IoUnit& u = rt_.unit();
+  // Told once, as the record's end tells its kind.
+  const bool internal = u.kind == UnitKind::Internal;
   end_output_record(rt_);
   // A dollar in the final pass on the console leaves the line open behind the text.
   if (cursor_.open_line()) u.set(FlagRecordStarted);
   // The rest of a character variable written as a record is blank.
-  if (u.kind == UnitKind::Internal && u.next_index <= u.last_index)
+  if (internal && u.next_index <= u.last_index)
     std::memset(u.buffer + u.next_index, ' ',
                 static_cast<std::size_t>(u.last_index + 1 - u.next_index));
 }

@@ -153,8 +153,8 @@ void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::siz
 
   const EditDescriptor& d = cursor.next_edit_descriptor(true);
   const bool character = category == ItemCategory::Character;
-  if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
   if (d.code == ElementCode::A) return write_a(rt, d, element, item.length);
+  if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
   write_integer_or_logical(rt, d, item, element);
 }
 
@@ -191,12 +191,27 @@ IoStatus formatted_write_item(Runtime& rt, UnitRef unit, const FormatProgram& pr
   return format_detail::WriteFrame(rt, program, {}).write_one(unit, [&] { return item; });
 }
 
-IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
-                                      std::string_view text) {
+namespace {
+
+[[gnu::always_inline]] inline IoStatus write_console_text(Runtime& rt, const FormatProgram& program,
+                                                          std::string_view text) {
   return format_detail::WriteFrame(rt, program, {}).write_one(UnitRef::console(), [text] {
     // An output item is only read, never stored into.
     return Item::text(const_cast<char*>(text.data()), text.size());
   });
+}
+
+}  // namespace
+
+IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
+                                      std::string_view text) {
+  return write_console_text(rt, program, text);
+}
+
+IoStatus formatted_write_prompt(Runtime& rt, std::string_view text) {
+  // The built-in program's bytes are constants here, so no look at its one-time set-up.
+  const FormatProgram program{std::span<const std::uint8_t>(PROMPT_FORMAT_BYTES)};
+  return write_console_text(rt, program, text);
 }
 
 }  // namespace temphist

@@ -19,18 +19,18 @@ inline void copy_bytes(char* to, const char* from, std::size_t count) {
     std::memcpy(to, &first, sizeof first);
     std::memcpy(to + count - sizeof last, &last, sizeof last);
   };
-  if (count >= 8) {
-    if (count > 16) {
-      std::memcpy(to, from, count);
-      return;
-    }
-    pair(std::uint64_t{});
-  } else if (count >= 4) {
+  // The shortest first: most pieces are a progress mark's few bytes.
+  if (count < 4) {
+    if (count >= 2)
+      pair(std::uint16_t{});
+    else if (count == 1)
+      *to = *from;
+  } else if (count < 8) {
     pair(std::uint32_t{});
-  } else if (count >= 2) {
-    pair(std::uint16_t{});
-  } else if (count == 1) {
-    *to = *from;
+  } else if (count <= 16) {
+    pair(std::uint64_t{});
+  } else {
+    std::memcpy(to, from, count);
   }
 }
 

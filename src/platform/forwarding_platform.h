@@ -30,9 +30,6 @@ class ForwardingPlatform : public Platform {
   TransferResult read_line(int handle, void* buffer, std::size_t count) override {
     return inner_.read_line(handle, buffer, count);
   }
-  TransferResult write(int handle, const void* data, std::size_t count) override {
-    return inner_.write(handle, data, count);
-  }
   TransferResult flush_output() override { return inner_.flush_output(); }
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override {
     return inner_.seek(handle, offset, whence);
@@ -50,6 +47,9 @@ class ForwardingPlatform : public Platform {
   }
 
  protected:
+  TransferResult write_in_full(int handle, const void* data, std::size_t count) override {
+    return inner_.write(handle, data, count);
+  }
   Platform& inner() { return inner_; }
 
  private:

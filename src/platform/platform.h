@@ -4,8 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/copy_bytes.h"
 
 namespace temphist {
 
@@ -48,6 +52,9 @@ struct ProgramExit {
 
 class Platform {
  public:
+  // The most bytes of standard output a platform gathers before they go out.
+  static constexpr std::size_t GATHER_LIMIT = 64 * 1024;
+
   virtual ~Platform() = default;
 
   // Opens an existing file; never creates one.
@@ -62,8 +69,16 @@ class Platform {
   virtual TransferResult read_line(int handle, void* buffer, std::size_t count) = 0;
   // A write to standard output may be gathered and go out later with others, in the same bytes.
   // A failure met when gathered bytes are written out comes back from the write that caused it
-  // (the count is then how much of that call's own bytes went out).
-  virtual TransferResult write(int handle, const void* data, std::size_t count) = 0;
+  // (the count is then how much of that call's own bytes went out). Most writes are a few bytes
+  // for a standard output nobody watches, which a platform that gathers lets this inline front
+  // add to the gathered bytes while they leave room; every other write is the platform's own.
+  TransferResult write(int handle, const void* data, std::size_t count) {
+    if (handle == STDOUT_HANDLE && std::cmp_less(count, front_end_ - gather_next_)) [[likely]] {
+      gather(static_cast<const char*>(data), count);
+      return {static_cast<long>(count), FileError::None};
+    }
+    return write_in_full(handle, data, count);
+  }
   // Writes out what standard output has gathered. The count is how much of the last write
   // gathered went out. A failure met by an earlier writing out that no write could return (one
   // before a read of a device or a write to another handle) comes back here.
@@ -86,6 +101,37 @@ class Platform {
   virtual const std::vector<std::string>& arguments() = 0;
   // Ends the process with the exit code. Test platforms throw ProgramExit instead.
   [[noreturn]] virtual void exit(int code) = 0;
+
+ protected:
+  // Every write the front does not only gather.
+  virtual TransferResult write_in_full(int handle, const void* data, std::size_t count) = 0;
+
+  // Adds the bytes of one write to those gathered; they fit.
+  void gather(const char* data, std::size_t count) {
+    // The places are stored ahead of the copy, which could otherwise be taken to change them.
+    char* const at = gather_next_;
+    last_write_ = at;
+    gather_next_ = at + count;
+    copy_bytes(at, data, count);
+  }
+  // Bytes gathered, always short of the limit.
+  std::size_t gathered_size() const {
+    return static_cast<std::size_t>(gather_next_ - gathered_.get());
+  }
+  // Gathers into `storage` of GATHER_LIMIT bytes; the front gathers too when `in_front`.
+  void start_gathering(std::unique_ptr<char[]> storage, bool in_front) {
+    gathered_ = std::move(storage);
+    gather_next_ = last_write_ = gathered_.get();
+    front_end_ = in_front ? gathered_.get() + GATHER_LIMIT : gathered_.get();
+  }
+
+  // Standard output not yet written, for a platform that gathers: the bytes from the start of
+  // gathered_ to gather_next_, the last write gathered from last_write_ on. The front gathers a
+  // write that ends short of front_end_, which is the start of gathered_ when it gathers none.
+  std::unique_ptr<char[]> gathered_;
+  char* gather_next_ = nullptr;
+  char* front_end_ = nullptr;
+  char* last_write_ = nullptr;
 };
 
 }  // namespace temphist

@@ -15,7 +15,6 @@ namespace temphist {
 
 namespace {
 
-constexpr std::size_t GATHER_LIMIT = 64 * 1024;
 constexpr std::size_t READ_AHEAD_SIZE = 64 * 1024;
 constexpr std::int64_t GATHER_NANOSECONDS = 50'000'000;
 
@@ -120,7 +119,7 @@ PosixPlatform::PosixPlatform(int argc, char** argv) {
       ::isatty(STDOUT_HANDLE) == 1 || (::fstat(STDOUT_HANDLE, &output) == 0 &&
                                        (S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode)));
   for (int i = 1; i < argc; ++i) arguments_.emplace_back(argv[i]);
-  gathered_ = std::make_unique_for_overwrite<char[]>(GATHER_LIMIT);
+  start_gathering(std::make_unique_for_overwrite<char[]>(GATHER_LIMIT), !watched_);
 }
 
 OpenResult PosixPlatform::open_existing(const std::string& name, Access access) {
@@ -242,13 +241,12 @@ PosixPlatform::~PosixPlatform() {
 }
 
 TransferResult PosixPlatform::write_gathered() {
-  if (gathered_size_ == 0) return {0, FileError::None};
-  const TransferResult written = write_now(STDOUT_HANDLE, gathered_.get(), gathered_size_);
+  if (gathered_size() == 0) return {0, FileError::None};
+  const TransferResult written = write_now(STDOUT_HANDLE, gathered_.get(), gathered_size());
   // Subtle: bytes that did not go out are dropped, as a single write drops what it could not
   // put; each later write is tried anew, so nothing goes out twice.
-  const auto last_at = static_cast<long>(last_write_at_);
-  gathered_size_ = 0;
-  last_write_at_ = 0;
+  const long last_at = last_write_ - gathered_.get();
+  gather_next_ = last_write_ = gathered_.get();
   return {written.count > last_at ? written.count - last_at : 0, written.error};
 }
 
@@ -266,25 +264,15 @@ TransferResult PosixPlatform::flush_output() {
   return written;
 }
 
-TransferResult PosixPlatform::write(int handle, const void* data, std::size_t count) {
-  // Most writes are a few bytes for a standard output nobody watches: they are only gathered.
-  if (handle == STDOUT_HANDLE && !watched_ && count < GATHER_LIMIT - gathered_size_) [[likely]] {
-    gather(static_cast<const char*>(data), count);
-    return {static_cast<long>(count), FileError::None};
-  }
-  return write_in_full(handle, data, count);
-}
-
-[[gnu::noinline]] TransferResult PosixPlatform::write_in_full(int handle, const void* data,
-                                                              std::size_t count) {
+TransferResult PosixPlatform::write_in_full(int handle, const void* data, std::size_t count) {
   if (handle != STDOUT_HANDLE) {
     write_gathered_before_other();
     give_back_read_ahead(handle);
     return write_now(handle, data, count);
   }
   const auto* bytes = static_cast<const char*>(data);
-  if (count >= GATHER_LIMIT - gathered_size_) return write_with_gathered(bytes, count);
-  if (watched_ && gathered_size_ == 0) gathered_since_ = monotonic_nanoseconds();
+  if (count >= GATHER_LIMIT - gathered_size()) return write_with_gathered(bytes, count);
+  if (watched_ && gathered_size() == 0) gathered_since_ = monotonic_nanoseconds();
   gather(bytes, count);
   if (watched_ && monotonic_nanoseconds() - gathered_since_ >= GATHER_NANOSECONDS) {
     const TransferResult written = write_gathered();
@@ -294,7 +282,7 @@ TransferResult PosixPlatform::write(int handle, const void* data, std::size_t co
 }
 
 TransferResult PosixPlatform::write_with_gathered(const char* data, std::size_t count) {
-  if (count <= GATHER_LIMIT - gathered_size_) {
+  if (count <= GATHER_LIMIT - gathered_size()) {
     // The gathered bytes reach the limit with these.
     gather(data, count);
     const TransferResult written = write_gathered();

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/copy_bytes.h"
 #include "platform/platform.h"
 
 namespace temphist {
@@ -45,7 +44,6 @@ class PosixPlatform final : public Platform {
 
   TransferResult read(int handle, void* buffer, std::size_t count) override;
   TransferResult read_line(int handle, void* buffer, std::size_t count) override;
-  TransferResult write(int handle, const void* data, std::size_t count) override;
   TransferResult flush_output() override;
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override;
   FileError truncate_here(int handle) override;
@@ -60,16 +58,8 @@ class PosixPlatform final : public Platform {
 
  private:
   TransferResult write_now(int handle, const void* data, std::size_t count);
-  // write() beyond a write that is only gathered: another handle, the limit, the clock.
-  TransferResult write_in_full(int handle, const void* data, std::size_t count);
-  // Adds the bytes of one write to those gathered; they fit.
-  void gather(const char* data, std::size_t count) {
-    // The sizes are stored ahead of the copy, which could otherwise be taken to change them.
-    const std::size_t at = gathered_size_;
-    last_write_at_ = at;
-    gathered_size_ = at + count;
-    copy_bytes(gathered_.get() + at, data, count);
-  }
+  // A write beyond one that is only gathered: another handle, the limit, the clock.
+  TransferResult write_in_full(int handle, const void* data, std::size_t count) override;
   // A write to standard output that reaches the limit: it goes out with what has gathered.
   TransferResult write_with_gathered(const char* data, std::size_t count);
   // Writes the gathered bytes and forgets them, written or not. The count is that of the last
@@ -91,12 +81,9 @@ class PosixPlatform final : public Platform {
   void give_back_read_ahead(int handle, bool put_back = true);
 
   std::vector<std::string> arguments_;
-  bool watched_ = false;              // standard output is a terminal or a pipe
-  std::unique_ptr<char[]> gathered_;  // standard output not yet written, GATHER_LIMIT bytes
-  std::size_t gathered_size_ = 0;     // bytes in gathered_, always short of the limit
-  std::size_t last_write_at_ = 0;     // where the last write gathered starts in gathered_
-  std::int64_t gathered_since_ = 0;   // monotonic nanoseconds of the oldest gathered byte
-  TransferResult kept_failure_;       // met by a writing out that no write could return
+  bool watched_ = false;             // standard output is a terminal or a pipe
+  std::int64_t gathered_since_ = 0;  // monotonic nanoseconds of the oldest gathered byte
+  TransferResult kept_failure_;      // met by a writing out that no write could return
   ReadAhead ahead_;
   int stream_handle_ = -1;  // the last handle found not to be a regular file
 };

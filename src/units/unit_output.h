@@ -17,6 +17,9 @@ inline void raise_if_full(const TransferResult& written) {
     raise_error(ErrorNumber::NoSpaceLeftOnDevice);
 }
 
+// Writes the bytes of a unit whose handle is not standard output, as write_out does.
+void write_to_other_handle(Runtime& rt, const IoUnit& unit, const char* data, std::size_t count);
+
 // Writes `count` bytes from the start of the unit's buffer, with console carriage control.
 inline void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
   const char* data = u.buffer;
@@ -32,17 +35,11 @@ inline void write_out(Runtime& rt, IoUnit& u, std::size_t count) {
   u.next_index = 0;
   u.clear(FlagUnwritten);
   if (n > 0) {
-    // Most records go to standard output. The console unit on the input handle writes to the
-    // output handle; whatever was written to the console is out before any other file or
-    // device is written.
-    int handle = u.handle;
-    if (handle != STDOUT_HANDLE) [[unlikely]] {
-      if (handle == STDIN_HANDLE && u.is_terminal())
-        handle = STDOUT_HANDLE;
-      else if (handle != NULL_DEVICE_HANDLE)
-        rt.write_out_console_output();
-    }
-    if (handle != NULL_DEVICE_HANDLE) raise_if_full(rt.platform().write(handle, data, n));
+    // Most records go to standard output.
+    if (u.handle == STDOUT_HANDLE) [[likely]]
+      raise_if_full(rt.platform().write(STDOUT_HANDLE, data, n));
+    else
+      write_to_other_handle(rt, u, data, n);
   }
   u.buffer_position += static_cast<std::int64_t>(count);
 }

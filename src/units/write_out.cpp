@@ -36,6 +36,17 @@ void start_console_record(Runtime& rt, IoUnit& u, std::size_t count) {
   u.set(FlagRecordStarted);
 }
 
+void write_to_other_handle(Runtime& rt, const IoUnit& unit, const char* data, std::size_t count) {
+  // The console unit on the input handle writes to the output handle; whatever was written to
+  // the console is out before any other file or device is written.
+  int handle = unit.handle;
+  if (handle == STDIN_HANDLE && unit.is_terminal())
+    handle = STDOUT_HANDLE;
+  else if (handle != NULL_DEVICE_HANDLE)
+    rt.write_out_console_output();
+  if (handle != NULL_DEVICE_HANDLE) raise_if_full(rt.platform().write(handle, data, count));
+}
+
 void write_out_gathered(Runtime& rt) {
   raise_if_full(rt.platform().flush_output());
 }

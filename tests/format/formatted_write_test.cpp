@@ -295,10 +295,10 @@ struct WriteOutcome {
   bool operator==(const WriteOutcome&) const = default;
 };
 
-// The WRITE of one item in one call, and that of a text to the console, must do what the
-// statement does part by part: a prompt and a line on the console (twice, so that the second
-// follows the open line), an internal file, a mismatch and a format error, which end the program
-// with the report, and a console too full.
+// The WRITE of one item in one call, and that of a text to the console (the prompt's as well),
+// must do what the statement does part by part: a prompt and a line on the console (twice, so
+// that the second follows the open line), an internal file, a mismatch and a format error, which
+// end the program with the report, and a console too full.
 TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
   struct Case {
     const char* name;
@@ -314,7 +314,7 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    enum class Way { Parts, OneCall, ConsoleText };
+    enum class Way { Parts, OneCall, ConsoleText, Prompt };
     auto run = [&](Way way) {
       testing::RuntimeSession s;
       s.start();
@@ -339,6 +339,9 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
             case Way::ConsoleText:
               o.status = formatted_write_console_text(*s.rt, program, std::string_view(text, 3));
               break;
+            case Way::Prompt:
+              o.status = formatted_write_prompt(*s.rt, std::string_view(text, 3));
+              break;
           }
         }
         if (c.full) s.platform.fail_next_flush(FileError::DeviceFull);
@@ -354,6 +357,9 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
     EXPECT_TRUE(parts == run(Way::OneCall)) << parts.out << parts.err;
     if (!c.internal) {
       EXPECT_TRUE(parts == run(Way::ConsoleText)) << parts.out << parts.err;
+    }
+    if (c.format == nullptr) {
+      EXPECT_TRUE(parts == run(Way::Prompt)) << parts.out << parts.err;
     }
     // Each case shows what it is meant to.
     EXPECT_EQ(parts.exit_code, c.exit_code) << parts.out << parts.err;

@@ -102,7 +102,7 @@ TransferResult TestPlatform::read_line(int handle, void* buffer, std::size_t cou
   return {static_cast<long>(n), FileError::None};
 }
 
-TransferResult TestPlatform::write(int handle, const void* data, std::size_t count) {
+TransferResult TestPlatform::write_in_full(int handle, const void* data, std::size_t count) {
   if (is_device(handle)) {
     output_[handle].append(static_cast<const char*>(data), count);
     return {static_cast<long>(count), FileError::None};

@@ -68,7 +68,6 @@ class TestPlatform final : public Platform {
 
   TransferResult read(int handle, void* buffer, std::size_t count) override;
   TransferResult read_line(int handle, void* buffer, std::size_t count) override;
-  TransferResult write(int handle, const void* data, std::size_t count) override;
   TransferResult flush_output() override;
   std::int64_t seek(int handle, std::int64_t offset, Whence whence) override;
   FileError truncate_here(int handle) override;
@@ -82,6 +81,9 @@ class TestPlatform final : public Platform {
   [[noreturn]] void exit(int code) override;
 
  private:
+  // Every write comes here: the test platform gathers nothing.
+  TransferResult write_in_full(int handle, const void* data, std::size_t count) override;
+
   static constexpr int DEVICE_COUNT = PRINTER_HANDLE + 1;
   struct Script {
     std::string bytes;
