@@ -98,10 +98,10 @@ class FormatProgram {
     return heap_.get();
   }
   // The same for a short translation into a program that holds no storage from the heap, as
-  // one about to be translated into does: nothing is given back, so nothing is called.
+  // one about to be translated into does: nothing is given back, so nothing is called. The
+  // size stays unset until finish(), which the translation always reaches.
   bool holds_heap_storage() const { return heap_ != nullptr; }
   std::uint8_t* prepare_inline() {
-    size_ = 0;
     data_ = inline_.data();
     return inline_.data();
   }

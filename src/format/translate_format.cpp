@@ -751,8 +751,9 @@ void translate_format(FormatProgram& program, const char* text, std::uint16_t le
   // into the inline storage of a program that holds none from the heap: nothing is copied or
   // given back, and the first parenthesis is told here. One
   // comparison tells both an empty text and a long one: the count less one wraps.
-  if (length - 1U >= SHORT_TEXT || text[length - 1] != ')' || text[0] != '(' ||
-      program.holds_heap_storage()) [[unlikely]]
+  const std::size_t last = std::size_t{length} - 1;
+  if (last >= SHORT_TEXT || text[last] != ')' || text[0] != '(' || program.holds_heap_storage())
+      [[unlikely]]
     return translate_any(program, text, length);
   std::uint8_t* const bytes = program.prepare_inline();
   // The start of the program is taken from the program again: one load, and no register held
