@@ -520,7 +520,11 @@ class Translator {
   // repeated data descriptor or group.
   [[gnu::always_inline]] std::uint16_t counted_item() {
     std::uint64_t n;
-    if (!short_number(n)) [[unlikely]] {
+    if (short_number(n)) [[likely]] {
+      // The usual nX, with n of one or two digits and not 0.
+      if (n != 0 && in_class<CharClass::X>(ch_)) [[likely]]
+        return x_item<true>(n);
+    } else {
       n = number_in_full();
       if (n > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
     }
@@ -528,12 +532,7 @@ class Translator {
     if (n == 0 && !in_class<CharClass::P>(ch_)) [[unlikely]]
       return POSITIVE_INTEGER_EXPECTED;
     const auto count = static_cast<std::int32_t>(n);
-    if (in_class<CharClass::X>(ch_)) [[likely]] {
-      // nX is stored exactly as TRn: the count is the operand, not a repeat count.
-      take();
-      code(ElementCode::TR, operands(1));
-      return put_count(n);
-    }
+    if (in_class<CharClass::X>(ch_)) return x_item(n);
     switch (cls()) {
       case CharClass::H:
         return hollerith_string(count);
@@ -562,6 +561,20 @@ class Translator {
         return group(REPEAT_BIT, count);
       default:
         return REPEAT_ON_NONREPEATABLE;
+    }
+  }
+
+  // nX (the X in hand, n in range and not 0) is stored exactly as TRn: the count is the
+  // operand, not a repeat count. SHORT: n has at most two digits, so it takes one byte.
+  template <bool SHORT = false>
+  [[gnu::always_inline]] std::uint16_t x_item(std::uint64_t n) {
+    take();
+    code(ElementCode::TR, operands(1));
+    if constexpr (SHORT) {
+      byte(static_cast<std::uint8_t>(n));
+      return ITEM_DONE;
+    } else {
+      return put_count(n);
     }
   }
 
