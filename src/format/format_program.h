@@ -141,9 +141,12 @@ class FormatProgram {
 // Translates the first `length` characters of `text` into `program`. Faults are stored as an
 // error element; a failed allocation raises HeapLimit.
 void translate_format(FormatProgram& program, const char* text, std::uint16_t length);
+// The same into a program that holds no storage from the heap (a new one, or one about to be
+// translated into), which has none to give back.
+void translate_format_into_new(FormatProgram& program, const char* text, std::uint16_t length);
 inline FormatProgram translate_format(const char* text, std::uint16_t length) {
   FormatProgram program;
-  translate_format(program, text, length);
+  translate_format_into_new(program, text, length);
   return program;
 }
 inline FormatProgram translate_format(std::string_view text) {
@@ -165,7 +168,7 @@ struct OwnedProgram {
   OwnedProgram() = default;
   explicit OwnedProgram(FormatProgram&& program) : owned_(std::move(program)) {}
   explicit OwnedProgram(FormatText format) : owned_(FormatProgram::ForTranslation{}) {
-    translate_format(owned_, format.text, format.length);
+    translate_format_into_new(owned_, format.text, format.length);
   }
   FormatProgram owned_;
 };

@@ -759,14 +759,14 @@ namespace {
 
 }  // namespace
 
-void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
+[[gnu::noinline]] void translate_format_into_new(FormatProgram& program, const char* text,
+                                                 std::uint16_t length) {
   // The usual text, short and in its parentheses, is scanned where it stands and translated
-  // into the inline storage of a program that holds none from the heap: nothing is copied or
-  // given back, and the first parenthesis is told here. One
-  // comparison tells both an empty text and a long one: the count less one wraps.
+  // into the inline storage: nothing is copied or given back, and the first parenthesis is
+  // told here. One comparison tells both an empty text and a long one: the count less one
+  // wraps.
   const std::size_t last = std::size_t{length} - 1;
-  if (last >= SHORT_TEXT || text[last] != ')' || text[0] != '(' || program.holds_heap_storage())
-      [[unlikely]]
+  if (last >= SHORT_TEXT || text[last] != ')' || text[0] != '(') [[unlikely]]
     return translate_any(program, text, length);
   std::uint8_t* const bytes = program.prepare_inline();
   // The start of the program is taken from the program again: one load, and no register held
@@ -774,6 +774,13 @@ void translate_format(FormatProgram& program, const char* text, std::uint16_t le
   const std::uint8_t* const end =
       Translator(reinterpret_cast<const unsigned char*>(text), length, bytes).run<true>();
   program.finish(static_cast<std::size_t>(end - program.bytes().data()));
+}
+
+void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
+  // A program that holds storage from the heap gives it back or uses it again.
+  if (program.holds_heap_storage()) [[unlikely]]
+    return translate_any(program, text, length);
+  translate_format_into_new(program, text, length);
 }
 
 }  // namespace temphist
