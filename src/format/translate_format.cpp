@@ -413,8 +413,7 @@ class Translator {
   // Translates the item that begins with the character in hand and takes its characters.
   [[gnu::always_inline]] std::uint16_t item() {
     for (;;) {
-      const CharClass cls = this->cls();
-      switch (cls) {
+      switch (cls()) {
         case CharClass::Blank:
           pass_blanks();
           continue;
@@ -422,6 +421,7 @@ class Translator {
           return counted_item();
         case CharClass::Plus:
         case CharClass::Minus: {
+          const bool minus = in_class<CharClass::Minus>(ch_);
           take();
           if (!is<CharClass::Digit>()) return INTEGER_EXPECTED;
           const std::uint64_t k = number();
@@ -430,7 +430,7 @@ class Translator {
           take();
           code(ElementCode::Scale, REPEAT_BIT);
           const auto scale = static_cast<std::int32_t>(k);
-          put(cls == CharClass::Minus ? -scale : scale);
+          put(minus ? -scale : scale);
           return ITEM_DONE;
         }
         case CharClass::X:
