@@ -316,6 +316,8 @@ TEST(TranslateFormat, EveryWayInGivesOneProgram) {
       "(Q)",
       ")",
       "(1X,F3.0,2X,I3,T20,F7.2)",
+      "(05X,99x,0X)",
+      "(-2PF5.1,+3P)",
   };
   for (const char* text : texts) {
     const std::string t = text;
