@@ -98,10 +98,10 @@ class FormatProgram {
     return heap_.get();
   }
   // The same for a short translation into a program that holds no storage from the heap, as
-  // one about to be translated into does: nothing is given back, so nothing is called.
+  // one about to be translated into does: nothing is given back, so nothing is called. The
+  // size stays unset until finish(), which the translation always reaches.
   bool holds_heap_storage() const { return heap_ != nullptr; }
   std::uint8_t* prepare_inline() {
-    size_ = 0;
     data_ = inline_.data();
     return inline_.data();
   }
@@ -141,9 +141,12 @@ class FormatProgram {
 // Translates the first `length` characters of `text` into `program`. Faults are stored as an
 // error element; a failed allocation raises HeapLimit.
 void translate_format(FormatProgram& program, const char* text, std::uint16_t length);
+// The same into a program that holds no storage from the heap (a new one, or one about to be
+// translated into), which has none to give back.
+void translate_format_into_new(FormatProgram& program, const char* text, std::uint16_t length);
 inline FormatProgram translate_format(const char* text, std::uint16_t length) {
   FormatProgram program;
-  translate_format(program, text, length);
+  translate_format_into_new(program, text, length);
   return program;
 }
 inline FormatProgram translate_format(std::string_view text) {
@@ -165,7 +168,7 @@ struct OwnedProgram {
   OwnedProgram() = default;
   explicit OwnedProgram(FormatProgram&& program) : owned_(std::move(program)) {}
   explicit OwnedProgram(FormatText format) : owned_(FormatProgram::ForTranslation{}) {
-    translate_format(owned_, format.text, format.length);
+    translate_format_into_new(owned_, format.text, format.length);
   }
   FormatProgram owned_;
 };

@@ -413,8 +413,7 @@ class Translator {
   // Translates the item that begins with the character in hand and takes its characters.
   [[gnu::always_inline]] std::uint16_t item() {
     for (;;) {
-      const CharClass cls = this->cls();
-      switch (cls) {
+      switch (cls()) {
         case CharClass::Blank:
           pass_blanks();
           continue;
@@ -422,6 +421,7 @@ class Translator {
           return counted_item();
         case CharClass::Plus:
         case CharClass::Minus: {
+          const bool minus = in_class<CharClass::Minus>(ch_);
           take();
           if (!is<CharClass::Digit>()) return INTEGER_EXPECTED;
           const std::uint64_t k = number();
@@ -430,7 +430,7 @@ class Translator {
           take();
           code(ElementCode::Scale, REPEAT_BIT);
           const auto scale = static_cast<std::int32_t>(k);
-          put(cls == CharClass::Minus ? -scale : scale);
+          put(minus ? -scale : scale);
           return ITEM_DONE;
         }
         case CharClass::X:
@@ -520,7 +520,11 @@ class Translator {
   // repeated data descriptor or group.
   [[gnu::always_inline]] std::uint16_t counted_item() {
     std::uint64_t n;
-    if (!short_number(n)) [[unlikely]] {
+    if (short_number(n)) [[likely]] {
+      // The usual nX, with n of one or two digits and not 0.
+      if (n != 0 && in_class<CharClass::X>(ch_)) [[likely]]
+        return x_item<true>(n);
+    } else {
       n = number_in_full();
       if (n > NUMBER_MAX) return INTEGER_OUT_OF_RANGE;
     }
@@ -528,12 +532,7 @@ class Translator {
     if (n == 0 && !in_class<CharClass::P>(ch_)) [[unlikely]]
       return POSITIVE_INTEGER_EXPECTED;
     const auto count = static_cast<std::int32_t>(n);
-    if (in_class<CharClass::X>(ch_)) [[likely]] {
-      // nX is stored exactly as TRn: the count is the operand, not a repeat count.
-      take();
-      code(ElementCode::TR, operands(1));
-      return put_count(n);
-    }
+    if (in_class<CharClass::X>(ch_)) return x_item(n);
     switch (cls()) {
       case CharClass::H:
         return hollerith_string(count);
@@ -562,6 +561,20 @@ class Translator {
         return group(REPEAT_BIT, count);
       default:
         return REPEAT_ON_NONREPEATABLE;
+    }
+  }
+
+  // nX (the X in hand, n in range and not 0) is stored exactly as TRn: the count is the
+  // operand, not a repeat count. SHORT: n has at most two digits, so it takes one byte.
+  template <bool SHORT = false>
+  [[gnu::always_inline]] std::uint16_t x_item(std::uint64_t n) {
+    take();
+    code(ElementCode::TR, operands(1));
+    if constexpr (SHORT) {
+      byte(static_cast<std::uint8_t>(n));
+      return ITEM_DONE;
+    } else {
+      return put_count(n);
     }
   }
 
@@ -746,13 +759,14 @@ namespace {
 
 }  // namespace
 
-void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
+[[gnu::noinline]] void translate_format_into_new(FormatProgram& program, const char* text,
+                                                 std::uint16_t length) {
   // The usual text, short and in its parentheses, is scanned where it stands and translated
-  // into the inline storage of a program that holds none from the heap: nothing is copied or
-  // given back, and the first parenthesis is told here. One
-  // comparison tells both an empty text and a long one: the count less one wraps.
-  if (length - 1U >= SHORT_TEXT || text[length - 1] != ')' || text[0] != '(' ||
-      program.holds_heap_storage()) [[unlikely]]
+  // into the inline storage: nothing is copied or given back, and the first parenthesis is
+  // told here. One comparison tells both an empty text and a long one: the count less one
+  // wraps.
+  const std::size_t last = std::size_t{length} - 1;
+  if (last >= SHORT_TEXT || text[last] != ')' || text[0] != '(') [[unlikely]]
     return translate_any(program, text, length);
   std::uint8_t* const bytes = program.prepare_inline();
   // The start of the program is taken from the program again: one load, and no register held
@@ -760,6 +774,13 @@ void translate_format(FormatProgram& program, const char* text, std::uint16_t le
   const std::uint8_t* const end =
       Translator(reinterpret_cast<const unsigned char*>(text), length, bytes).run<true>();
   program.finish(static_cast<std::size_t>(end - program.bytes().data()));
+}
+
+void translate_format(FormatProgram& program, const char* text, std::uint16_t length) {
+  // A program that holds storage from the heap gives it back or uses it again.
+  if (program.holds_heap_storage()) [[unlikely]]
+    return translate_any(program, text, length);
+  translate_format_into_new(program, text, length);
 }
 
 }  // namespace temphist

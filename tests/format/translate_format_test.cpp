@@ -123,6 +123,12 @@ TEST(TranslateFormat, WhatFollowsTheDigitsOfANumber) {
       {"(5\0X)"sv, "1F D7 03"},
       {"(12\0X)"sv, "1F D7 03"},
       {"(00X)", "1F D6 03"},
+      {"(0X)", "1F D6 03"},
+      {"(1X,0X)", "5D 01 1F D6 03"},
+      {"(05X)", "5D 05 1E 00 00"},
+      {"(99x)", "5D 63 1E 00 00"},
+      {"(9X9X)", "5D 09 5D 09 1E 00 00"},
+      {"(0P,9X)", "23 00 5D 09 1E 00 00"},
       {"(0 0 P)", "23 00 1E 00 00"},
       {"(12 P,3A2)", "23 0C 66 03 02 1E 06 00"},
       {"(-12P)", "23 F4 1E 00 00"},
@@ -310,6 +316,8 @@ TEST(TranslateFormat, EveryWayInGivesOneProgram) {
       "(Q)",
       ")",
       "(1X,F3.0,2X,I3,T20,F7.2)",
+      "(05X,99x,0X)",
+      "(-2PF5.1,+3P)",
   };
   for (const char* text : texts) {
     const std::string t = text;
