@@ -87,6 +87,9 @@ inline FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format
 }
 
 inline void FormattedRead::begin(UnitRef unit) {
+  // The usual unit, in the null blank mode the cursor starts in, is begun at once.
+  if (!unit.is_internal() && begin_usual_read(rt_, record_, unit.number, FlagBlankZero)) [[likely]]
+    return;
   run([&] {
     if (unit.is_internal())
       select_internal_unit(rt_, unit.internal, unit.internal_length, false);

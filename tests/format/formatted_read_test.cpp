@@ -494,6 +494,8 @@ TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
       EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), 0);
       EXPECT_EQ(value, 1.5f);
       EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), -1);
+      // The unit stays at its end: a further READ fails before it takes anything.
+      EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), 6405);
     });
   }
 }
