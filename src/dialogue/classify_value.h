@@ -75,15 +75,17 @@ inline std::int64_t guess_class(const ClassSearch::Edges& edges, float value) {
   return static_cast<std::int64_t>(guess);
 }
 
-// The class of the value when the edges kept for the layout confirm the first guess, else
+// Whether the edges the search keeps were built for the layout.
+inline bool edges_kept_for(const ClassSearch& search, const HistogramRange& range) {
+  return same_layout(search.edges.layout, range);
+}
+
+// The class of the value when the edges, kept for the layout, confirm the first guess, else
 // what `otherwise` gives.
 template <typename Otherwise>
-[[gnu::always_inline]] inline std::int32_t class_from_edges(ClassSearch& search, float value,
-                                                            const HistogramRange& range,
-                                                            Otherwise otherwise) {
+[[gnu::always_inline]] inline std::int32_t class_from_kept_edges(ClassSearch& search, float value,
+                                                                 Otherwise otherwise) {
   const ClassSearch::Edges& edges = search.edges;
-  if (!same_layout(edges.layout, range)) [[unlikely]]
-    return otherwise();
   const auto k = static_cast<std::size_t>(guess_class(edges, value));
   // Subtle: where each class begins exactly where the one before it ends, at most one class
   // holds the value, so a class whose edges hold it is the first one of the search. Every edge
@@ -93,6 +95,16 @@ template <typename Otherwise>
     return otherwise();
   search.running_edge = lower[k];
   return static_cast<std::int32_t>(k);
+}
+
+// The same when the edges kept may be for another layout.
+template <typename Otherwise>
+[[gnu::always_inline]] inline std::int32_t class_from_edges(ClassSearch& search, float value,
+                                                            const HistogramRange& range,
+                                                            Otherwise otherwise) {
+  if (!edges_kept_for(search, range)) [[unlikely]]
+    return otherwise();
+  return class_from_kept_edges(search, value, otherwise);
 }
 
 // The class search in every case: sets the class count on the first call, builds the edges

@@ -45,10 +45,24 @@ inline bool pass_over_line(Runtime& rt) {
   return FormattedRead(rt, UnitRef::of(DATA_UNIT), line_format(), STATUS_AND_END).finish() >= 0;
 }
 
-inline void count_value(Runtime& rt, RunState& s) {
-  const std::int32_t class_index = classify_value(rt, s.search, s.value, s.range);
-  if (++s.progress_count > 10) {
-    s.progress_count = 1;
+// The pass's progress count, and whether the class search keeps edges for the layout, which
+// it keeps in hand: within the pass only a classification in full changes the layout (its
+// class count, on the first value) or the edges.
+struct PassInHand {
+  std::int32_t progress;
+  bool edges_kept;
+};
+
+inline void count_value(Runtime& rt, RunState& s, PassInHand& hand) {
+  const auto in_full = [&] {
+    const std::int32_t k = classify_value_in_full(rt, s.search, s.value, s.range);
+    hand.edges_kept = edges_kept_for(s.search, s.range);
+    return k;
+  };
+  const std::int32_t class_index =
+      hand.edges_kept ? class_from_kept_edges(s.search, s.value, in_full) : in_full();
+  if (++hand.progress > 10) {
+    hand.progress = 1;
     write_prompt(rt, texts::PROGRESS_MARK);
   }
   ++s.counts[class_index];
@@ -72,20 +86,26 @@ void count_lines(Runtime& rt, RunState& s) {
   const IoUnit* data = connected_unit(rt, DATA_UNIT);
   auto position = [data] { return data == nullptr ? std::int64_t{-1} : data->logical_position(); };
   const std::int32_t skipped_items = s.column_number - 1;
+  // The line and progress counts are kept in hand while the pass runs and stored as it ends:
+  // nothing else reads them meanwhile.
+  std::int64_t lines = s.line_count;
+  PassInHand hand{s.progress_count, edges_kept_for(s.search, s.range)};
   for (;;) {
-    ++s.line_count;
+    ++lines;
     const auto [status, start] =
         FREE_FORMAT ? read_free_format(rt, s, skipped_items) : read_typed_format(rt, s);
-    if (status < 0) return;
+    if (status < 0) break;
     if (status > 0) {
       // When the line had to be passed over and the file ends there, this READ was the final
       // one, not an error. A READ that failed before it began its transfer took nothing either.
-      if ((start < 0 || position() == start) && !pass_over_line(rt)) return;
+      if ((start < 0 || position() == start) && !pass_over_line(rt)) break;
       ++s.error_count;
       continue;
     }
-    count_value(rt, s);
+    count_value(rt, s, hand);
   }
+  s.line_count = lines;
+  s.progress_count = hand.progress;
 }
 
 }  // namespace

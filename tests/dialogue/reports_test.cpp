@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "dialogue/classify_value.h"
 #include "dialogue/dialogue_steps.h"
 #include "dialogue/run_state.h"
 #include "list/list_read.h"
@@ -20,8 +22,8 @@ const std::string DATA = "12.5\n12.5\nx\n13.5\n";
 
 struct PassSession : RuntimeSession {
   // The data file and the result files, connected as the dialogue leaves them.
-  void begin() {
-    create_file(dir.file("DATA.DAT"), DATA);
+  void begin(const std::string& data = DATA) {
+    create_file(dir.file("DATA.DAT"), data);
     start();
     ASSERT_EQ(open(DATA_UNIT, dir.file("DATA.DAT"), "OLD"), 0);
     ASSERT_EQ(open(TABLE_UNIT, dir.file("DATA.BND"), "NEW"), 0);
@@ -111,6 +113,42 @@ TEST(CountsAtAnySize, LineAndErrorCountsGoPastThirtyTwoBits) {
                                                 c.errors + " Errors occurred in reading data"),
               std::string::npos)
         << fresh.platform.stdout_text();
+  }
+}
+
+// The pass counts each value in the class the search by addition finds, whether the layout lets
+// the search keep its edges (classes that adjoin) or not (edges that stop growing at a large
+// lower edge; more classes than edges are kept for), the first value setting the class count.
+TEST(DataPass, EachValueIsCountedInTheClassOfTheSearchByAddition) {
+  const struct {
+    HistogramRange layout;
+    std::vector<std::string> lines;  // "x" fails to read
+  } cases[] = {
+      {{}, {"12.5", "-50", "x", "98.9", "12.5"}},
+      {{16'777'216.0f, 16'777'230, 1.0f, 0}, {"16777216", "x", "16777216"}},
+      {{-50.0f, 200, 1.0f, 0}, {"12.5", "-50", "x", "98.9", "99.5"}},
+  };
+  for (const auto& c : cases) {
+    std::string data;
+    for (const std::string& line : c.lines) data += line + "\n";
+    SCOPED_TRACE(data);
+    PassSession p;
+    p.begin(data);
+    p.s.range = c.layout;
+    count_data_lines(*p.rt, p.s);
+
+    HistogramRange range = c.layout;
+    ClassSearch scratch;
+    std::int32_t k = 0;
+    find_class_in_full(scratch, 0.0f, k, range);  // sets the class count
+    ClassCounts expected;
+    for (const std::string& line : c.lines) {
+      if (line == "x") continue;
+      ASSERT_TRUE(find_class_by_addition(scratch, std::stof(line), k, range));
+      ++expected[k];
+    }
+    for (std::int32_t i = 1; i <= COUNT_SLOTS; ++i) EXPECT_EQ(p.s.counts[i], expected[i]) << i;
+    EXPECT_EQ(p.s.error_count, 1);
   }
 }
 
