@@ -81,7 +81,7 @@ namespace format_detail {
 inline FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format,
                                     StatementChoices choices)
     : OwnedProgram(format),
-      TransferStatement(rt, StatementKind::Read, choices),
+      TransferStatement(rt, StatementKind::Read, choices, RecordState::OffsetsUnset{}),
       cursor_(owned_, *this, record_, true, false, false) {
   begin(unit);
 }
@@ -90,6 +90,9 @@ inline void FormattedRead::begin(UnitRef unit) {
   // The usual unit, in the null blank mode the cursor starts in, is begun at once.
   if (!unit.is_internal() && begin_usual_read(rt_, record_, unit.number, FlagBlankZero)) [[likely]]
     return;
+  // Until its transfer begins, the READ has no start.
+  record_.record_start = 0;
+  record_.statement_start = -1;
   run([&] {
     if (unit.is_internal())
       select_internal_unit(rt_, unit.internal, unit.internal_length, false);

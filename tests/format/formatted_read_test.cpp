@@ -500,6 +500,28 @@ TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
   }
 }
 
+// A READ tells the file offset at which it began, whichever way it began, and -1 when it failed
+// before it began its transfer.
+TEST_F(FormattedReadTest, AReadTellsWhereItBegan) {
+  for (const std::string_view blank : {"NULL", "ZERO"}) {
+    SCOPED_TRACE(blank);
+    const std::string path = dir_ + "/BEGAN.TXT";
+    std::ofstream(path, std::ios::binary) << "  1.5\r\n  2.5\r\n";
+    ASSERT_EQ(open_statement(
+                  rt_, DATA, {true, false}, path,
+                  {OpenSpecifier::status("OLD"), OpenSpecifier::keyword(Specifier::Blank, blank)}),
+              0);
+    float value = 0;
+    for (const std::int64_t expected : {0, 7, 14, -1}) {
+      FormattedRead statement(rt_, UnitRef::of(DATA), FormatText{"(F5.1)", 6}, STATUS_AND_END);
+      const IoStatus status = statement.finish_with(Item::of(value));
+      EXPECT_EQ(statement.started_at(), expected);
+      EXPECT_EQ(status, expected == 14 ? -1 : expected < 0 ? 6405 : 0);
+    }
+    close_unit(rt_, DATA, Disposition::Keep);
+  }
+}
+
 // A field that straddles the end of the first 1024-byte block, read once in the ordinary way
 // and once more after a move to the left, which has to read the record again from the file.
 TEST_F(FormattedReadTest, TabAwareFieldsAcrossTheBufferBoundary) {
