@@ -45,11 +45,27 @@ inline bool pass_over_line(Runtime& rt) {
   return FormattedRead(rt, UnitRef::of(DATA_UNIT), line_format(), STATUS_AND_END).finish() >= 0;
 }
 
-// The pass's progress count, and whether the class search keeps edges for the layout, which
-// it keeps in hand: within the pass only a classification in full changes the layout (its
-// class count, on the first value) or the edges.
+// What the pass keeps in hand: the values still to be counted up to the next progress mark, and
+// whether the class search keeps edges for the layout (within the pass only a classification in
+// full changes the layout, its class count on the first value, or the edges). The progress count
+// goes from 1 to 10 and a value that would make it 11 writes a mark, so it is 11 less the values
+// still to come; a count beyond 10, which the pass never leaves, marks at the next value and
+// stays as it was until then.
 struct PassInHand {
-  std::int32_t progress;
+  explicit PassInHand(const RunState& s)
+      : first_count(s.progress_count),
+        values_to_mark(first_count > 10 ? 1 : 11 - std::int64_t{first_count}),
+        edges_kept(edges_kept_for(s.search, s.range)) {}
+  void marked() {
+    values_to_mark = 10;
+    first_count = 1;
+  }
+  std::int32_t progress_count() const {
+    return first_count > 10 ? first_count : static_cast<std::int32_t>(11 - values_to_mark);
+  }
+
+  std::int32_t first_count;
+  std::int64_t values_to_mark;
   bool edges_kept;
 };
 
@@ -61,8 +77,8 @@ inline void count_value(Runtime& rt, RunState& s, PassInHand& hand) {
   };
   const std::int32_t class_index =
       hand.edges_kept ? class_from_kept_edges(s.search, s.value, in_full) : in_full();
-  if (++hand.progress > 10) {
-    hand.progress = 1;
+  if (--hand.values_to_mark == 0) {
+    hand.marked();
     write_prompt(rt, texts::PROGRESS_MARK);
   }
   ++s.counts[class_index];
@@ -89,7 +105,7 @@ void count_lines(Runtime& rt, RunState& s) {
   // The line and progress counts are kept in hand while the pass runs and stored as it ends:
   // nothing else reads them meanwhile.
   std::int64_t lines = s.line_count;
-  PassInHand hand{s.progress_count, edges_kept_for(s.search, s.range)};
+  PassInHand hand(s);
   for (;;) {
     ++lines;
     const auto [status, start] =
@@ -105,7 +121,7 @@ void count_lines(Runtime& rt, RunState& s) {
     count_value(rt, s, hand);
   }
   s.line_count = lines;
-  s.progress_count = hand.progress;
+  s.progress_count = hand.progress_count();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // counts on from counts set near those sizes, over a short data file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -150,6 +151,37 @@ TEST(DataPass, EachValueIsCountedInTheClassOfTheSearchByAddition) {
     for (std::int32_t i = 1; i <= COUNT_SLOTS; ++i) EXPECT_EQ(p.s.counts[i], expected[i]) << i;
     EXPECT_EQ(p.s.error_count, 1);
   }
+}
+
+// A progress mark after every tenth value counted, a failed line not counting, from whatever
+// progress count the pass starts at; the count it leaves is where the next pass goes on.
+TEST(DataPass, AProgressMarkFollowsEveryTenthValue) {
+  std::string data;
+  for (int i = 1; i <= 25; ++i) data += i % 7 == 0 ? "x\n" : "12.5\n";
+  for (const std::int32_t first : {1, 4, 10, 11, 40, 0, -3}) {
+    SCOPED_TRACE(first);
+    // As counted one by one: a mark when the count would pass 10.
+    std::int32_t progress = first;
+    int marks = 0;
+    for (int i = 1; i <= 25; ++i)
+      if (i % 7 != 0 && ++progress > 10) {
+        progress = 1;
+        ++marks;
+      }
+    PassSession p;
+    p.begin(data);
+    p.s.progress_count = first;
+    count_data_lines(*p.rt, p.s);
+    const std::string out = p.platform.stdout_text();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '.'), marks) << out;
+    EXPECT_EQ(p.s.progress_count, progress);
+  }
+  // A pass over no value leaves any count as it was.
+  PassSession p;
+  p.begin("x\n");
+  p.s.progress_count = 40;
+  count_data_lines(*p.rt, p.s);
+  EXPECT_EQ(p.s.progress_count, 40);
 }
 
 }  // namespace
