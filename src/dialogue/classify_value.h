@@ -80,6 +80,14 @@ inline bool edges_kept_for(const ClassSearch& search, const HistogramRange& rang
   return same_layout(search.edges.layout, range);
 }
 
+// Gives up edges kept for another layout than this one, so that they confirm no guess: the
+// guess is then always 0, where lower[0] holds no value. A caller that has made sure of this
+// for its layout may take class_from_kept_edges without comparing the layouts, until a
+// classification in full changes either.
+inline void keep_edges_only_for(ClassSearch& search, const HistogramRange& range) {
+  if (!edges_kept_for(search, range)) search.edges.last_guess = 0.0f;
+}
+
 // The class of the value when the edges, kept for the layout, confirm the first guess, else
 // what `otherwise` gives.
 template <typename Otherwise>

@@ -45,17 +45,14 @@ inline bool pass_over_line(Runtime& rt) {
   return FormattedRead(rt, UnitRef::of(DATA_UNIT), line_format(), STATUS_AND_END).finish() >= 0;
 }
 
-// What the pass keeps in hand: the values still to be counted up to the next progress mark, and
-// whether the class search keeps edges for the layout (within the pass only a classification in
-// full changes the layout, its class count on the first value, or the edges). The progress count
-// goes from 1 to 10 and a value that would make it 11 writes a mark, so it is 11 less the values
-// still to come; a count beyond 10, which the pass never leaves, marks at the next value and
-// stays as it was until then.
+// What the pass keeps in hand: the values still to be counted up to the next progress mark. The
+// progress count goes from 1 to 10 and a value that would make it 11 writes a mark, so it is 11
+// less the values still to come; a count beyond 10, which the pass never leaves, marks at the
+// next value and stays as it was until then.
 struct PassInHand {
-  explicit PassInHand(const RunState& s)
-      : first_count(s.progress_count),
-        values_to_mark(first_count > 10 ? 1 : 11 - std::int64_t{first_count}),
-        edges_kept(edges_kept_for(s.search, s.range)) {}
+  explicit PassInHand(std::int32_t progress_count)
+      : first_count(progress_count),
+        values_to_mark(first_count > 10 ? 1 : 11 - std::int64_t{first_count}) {}
   void marked() {
     values_to_mark = 10;
     first_count = 1;
@@ -66,17 +63,17 @@ struct PassInHand {
 
   std::int32_t first_count;
   std::int64_t values_to_mark;
-  bool edges_kept;
 };
 
+// Within the pass only a classification in full changes the layout (its class count, on the
+// first value) or the edges, so edges kept for another layout are given up before the pass and
+// after each such classification, and the layouts are not compared for every value.
 inline void count_value(Runtime& rt, RunState& s, PassInHand& hand) {
-  const auto in_full = [&] {
+  const std::int32_t class_index = class_from_kept_edges(s.search, s.value, [&] {
     const std::int32_t k = classify_value_in_full(rt, s.search, s.value, s.range);
-    hand.edges_kept = edges_kept_for(s.search, s.range);
+    keep_edges_only_for(s.search, s.range);
     return k;
-  };
-  const std::int32_t class_index =
-      hand.edges_kept ? class_from_kept_edges(s.search, s.value, in_full) : in_full();
+  });
   if (--hand.values_to_mark == 0) {
     hand.marked();
     write_prompt(rt, texts::PROGRESS_MARK);
@@ -105,7 +102,8 @@ void count_lines(Runtime& rt, RunState& s) {
   // The line and progress counts are kept in hand while the pass runs and stored as it ends:
   // nothing else reads them meanwhile.
   std::int64_t lines = s.line_count;
-  PassInHand hand(s);
+  keep_edges_only_for(s.search, s.range);
+  PassInHand hand(s.progress_count);
   for (;;) {
     ++lines;
     const auto [status, start] =

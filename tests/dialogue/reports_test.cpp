@@ -119,29 +119,46 @@ TEST(CountsAtAnySize, LineAndErrorCountsGoPastThirtyTwoBits) {
 
 // The pass counts each value in the class the search by addition finds, whether the layout lets
 // the search keep its edges (classes that adjoin) or not (edges that stop growing at a large
-// lower edge; more classes than edges are kept for), the first value setting the class count.
+// lower edge; more classes than edges are kept for), the first value setting the class count,
+// and whatever layout the edges the search holds as it starts were kept for.
 TEST(DataPass, EachValueIsCountedInTheClassOfTheSearchByAddition) {
+  const HistogramRange usual{};
+  const HistogramRange wider{-50.0f, 99, 2.0f, 0};
+  const HistogramRange shifted{-49.0f, 100, 1.0f, 0};
   const struct {
     HistogramRange layout;
     std::vector<std::string> lines;  // "x" fails to read
+    const HistogramRange* kept_for;  // the layout of the edges kept as the pass starts, if any
   } cases[] = {
-      {{}, {"12.5", "-50", "x", "98.9", "12.5"}},
-      {{16'777'216.0f, 16'777'230, 1.0f, 0}, {"16777216", "x", "16777216"}},
-      {{-50.0f, 200, 1.0f, 0}, {"12.5", "-50", "x", "98.9", "99.5"}},
+      {usual, {"12.5", "-50", "x", "98.9", "12.5"}, nullptr},
+      {{16'777'216.0f, 16'777'230, 1.0f, 0}, {"16777216", "x", "16777216"}, nullptr},
+      {{-50.0f, 200, 1.0f, 0}, {"12.5", "-50", "x", "98.9", "99.5"}, nullptr},
+      {wider, {"12.5", "-50", "x", "98.9", "12.5"}, &usual},
+      {usual, {"12.5", "-50", "x", "98.9", "12.5"}, &shifted},
+      {{16'777'216.0f, 16'777'230, 1.0f, 0}, {"16777216", "x", "16777216"}, &usual},
   };
   for (const auto& c : cases) {
     std::string data;
     for (const std::string& line : c.lines) data += line + "\n";
-    SCOPED_TRACE(data);
+    SCOPED_TRACE(data + (c.kept_for != nullptr ? "after edges kept for another layout" : ""));
     PassSession p;
     p.begin(data);
     p.s.range = c.layout;
+    if (c.kept_for != nullptr) {
+      // The class count is worked out once for the run, here by the value classified for the
+      // layout the edges were kept for.
+      HistogramRange other = *c.kept_for;
+      std::int32_t k = 0;
+      ASSERT_TRUE(find_class_in_full(p.s.search, 12.5f, k, other));
+      p.s.range.class_count = other.class_count;
+      ASSERT_TRUE(edges_kept_for(p.s.search, other));
+    }
     count_data_lines(*p.rt, p.s);
 
-    HistogramRange range = c.layout;
+    HistogramRange range = p.s.range;
     ClassSearch scratch;
     std::int32_t k = 0;
-    find_class_in_full(scratch, 0.0f, k, range);  // sets the class count
+    find_class_in_full(scratch, 0.0f, k, range);  // sets the class count, if not yet set
     ClassCounts expected;
     for (const std::string& line : c.lines) {
       if (line == "x") continue;
