@@ -25,6 +25,7 @@ inline constexpr std::int32_t COUNT_SLOTS = 150;
 struct ClassCounts {
   std::array<std::int64_t, COUNT_SLOTS + 1> counts{};  // index 0 unused
   std::int64_t& operator[](std::int32_t k) { return counts[static_cast<std::size_t>(k)]; }
+  std::int64_t& operator[](std::size_t k) { return counts[k]; }
   std::int64_t operator[](std::int32_t k) const { return counts[static_cast<std::size_t>(k)]; }
 };
 
@@ -89,10 +90,10 @@ inline void keep_edges_only_for(ClassSearch& search, const HistogramRange& range
 }
 
 // The class of the value when the edges, kept for the layout, confirm the first guess, else
-// what `otherwise` gives.
+// what `otherwise` gives (a class, at least 0).
 template <typename Otherwise>
-[[gnu::always_inline]] inline std::int32_t class_from_kept_edges(ClassSearch& search, float value,
-                                                                 Otherwise otherwise) {
+[[gnu::always_inline]] inline std::size_t class_from_kept_edges(ClassSearch& search, float value,
+                                                                Otherwise otherwise) {
   const ClassSearch::Edges& edges = search.edges;
   const auto k = static_cast<std::size_t>(guess_class(edges, value));
   // Subtle: where each class begins exactly where the one before it ends, at most one class
@@ -100,9 +101,9 @@ template <typename Otherwise>
   // after lower[0] is a number, so below the next edge is not at or above it.
   const auto& lower = edges.lower;
   if (!(value >= lower[k]) || value >= lower[k + 1]) [[unlikely]]
-    return otherwise();
+    return static_cast<std::size_t>(otherwise());
   search.running_edge = lower[k];
-  return static_cast<std::int32_t>(k);
+  return k;
 }
 
 // The same when the edges kept may be for another layout.
@@ -112,7 +113,7 @@ template <typename Otherwise>
                                                             Otherwise otherwise) {
   if (!edges_kept_for(search, range)) [[unlikely]]
     return otherwise();
-  return class_from_kept_edges(search, value, otherwise);
+  return static_cast<std::int32_t>(class_from_kept_edges(search, value, otherwise));
 }
 
 // The class search in every case: sets the class count on the first call, builds the edges

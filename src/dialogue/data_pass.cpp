@@ -69,7 +69,7 @@ struct PassInHand {
 // first value) or the edges, so edges kept for another layout are given up before the pass and
 // after each such classification, and the layouts are not compared for every value.
 inline void count_value(Runtime& rt, RunState& s, PassInHand& hand) {
-  const std::int32_t class_index = class_from_kept_edges(s.search, s.value, [&] {
+  const std::size_t class_index = class_from_kept_edges(s.search, s.value, [&] {
     const std::int32_t k = classify_value_in_full(rt, s.search, s.value, s.range);
     keep_edges_only_for(s.search, s.range);
     return k;
