@@ -33,6 +33,9 @@ struct RecordState {
   // statement did not get as far as its transfer. Apart from record_start, so that the two
   // are set as the READ begins by a store each.
   std::int64_t statement_start;
+
+  // Input: the file offset at which the current record (as this statement sees it) began.
+  std::int64_t current_record_start() const { return record_start; }
 };
 
 // The record state of the READ or WRITE in progress.
