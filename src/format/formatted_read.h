@@ -91,7 +91,6 @@ inline void FormattedRead::begin(UnitRef unit) {
   if (!unit.is_internal() && begin_usual_read(rt_, record_, unit.number, FlagBlankZero)) [[likely]]
     return;
   // Until its transfer begins, the READ has no start.
-  record_.record_start = 0;
   record_.statement_start = -1;
   run([&] {
     if (unit.is_internal())

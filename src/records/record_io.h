@@ -97,7 +97,8 @@ inline void end_input_record(Runtime& rt) {
   RecordState& r = record_of(rt);
   r.chars_in_record = 0;
   r.tab_column = 0;
-  r.record_start = rt.unit().logical_position();
+  r.later_record_start = rt.unit().logical_position();
+  r.record_ended = true;
 }
 
 // Input positioning within the current record (the tab-aware readers): moves the position by
@@ -116,7 +117,7 @@ inline void begin_read(Runtime& rt, RecordState& r) {
   if (u.kind == UnitKind::Internal) return;
   if (u.has(FlagWriting)) [[unlikely]]
     leave_output_for_read(rt, u);
-  r.record_start = r.statement_start = u.logical_position();
+  r.statement_start = u.logical_position();
 }
 // The unit and record part of the start of a READ on a unit number, when the unit is the usual
 // one, which needs nothing more than to be made current: a sequential formatted file connected
@@ -129,7 +130,7 @@ inline bool begin_usual_read(Runtime& rt, RecordState& r, std::int16_t number,
   if (u == nullptr) [[unlikely]]
     return false;
   rt.context().unit = u;
-  r.record_start = r.statement_start = u->reading_position();
+  r.statement_start = u->reading_position();
   return true;
 }
 inline void begin_read(Runtime& rt) {

@@ -10,8 +10,8 @@ namespace temphist {
 
 // Per-statement record state shared by the editors, format control and list-directed I/O.
 struct RecordState {
-  RecordState() : record_start(0), statement_start(-1) {}
-  // The same but for the two offsets, which the statement sets itself as it begins.
+  RecordState() : statement_start(-1) {}
+  // The same but for the statement's start, which the statement sets itself as it begins.
   struct OffsetsUnset {};
   explicit RecordState(OffsetsUnset) {}
 
@@ -25,17 +25,20 @@ struct RecordState {
   std::int32_t pending_move = 0;
   // Once tab mode is on: the column (0-based) where the next field starts.
   std::uint32_t tab_column = 0;
-  // Input: the file offset at which the current record (as this statement sees it) began.
-  std::int64_t record_start;
   bool tab_mode = false;
   bool reread = false;
+  // Input: a record of the statement has ended, so the current one began at later_record_start.
+  bool record_ended = false;
   // Input from a file: the offset at which the statement's first record began; -1 when the
-  // statement did not get as far as its transfer. Apart from record_start, so that the two
-  // are set as the READ begins by a store each.
+  // statement did not get as far as its transfer.
   std::int64_t statement_start;
+  // Input, once a record has ended: the file offset at which the current record began.
+  std::int64_t later_record_start;
 
   // Input: the file offset at which the current record (as this statement sees it) began.
-  std::int64_t current_record_start() const { return record_start; }
+  std::int64_t current_record_start() const {
+    return record_ended ? later_record_start : statement_start;
+  }
 };
 
 // The record state of the READ or WRITE in progress.

@@ -297,7 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Positioning, FormattedReadTwoFields, ::testing::Values(
     TwoFieldCase{"(F10.0,F3.0)", "1.5,2.5     7", 1.5f, 2.5f},
     TwoFieldCase{"(TL1,F10.0,F3.0)", "1.5,2.5     7", 1.5f, 7.0f},
     TwoFieldCase{"(T7,F10.0,TL10,F10.0)", "      1.5,2.5", 1.5f, 1.5f},
-    TwoFieldCase{"(TL9,F3.0,F3.0)", "1.52.5", 1.5f, 2.5f}));
+    TwoFieldCase{"(TL9,F3.0,F3.0)", "1.52.5", 1.5f, 2.5f},
+    // A move to the left stops at the start of the record, the second one after a slash, also
+    // where a field on a short record took fewer characters than its width.
+    TwoFieldCase{"(F2.0/TL9,F2.0)", "12\r\n56", 12.0f, 56.0f},
+    TwoFieldCase{"(/F10.0,TL10,F2.0)", "12\r\n56", 56.0f, 56.0f}));
 // clang-format on
 
 // A value that cannot be stored, with neither choice, ends the program with the report, and the
