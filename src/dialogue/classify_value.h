@@ -25,6 +25,7 @@ inline constexpr std::int32_t COUNT_SLOTS = 150;
 struct ClassCounts {
   std::array<std::int64_t, COUNT_SLOTS + 1> counts{};  // index 0 unused
   std::int64_t& operator[](std::int32_t k) { return counts[static_cast<std::size_t>(k)]; }
+  std::int64_t& operator[](std::size_t k) { return counts[k]; }
   std::int64_t operator[](std::int32_t k) const { return counts[static_cast<std::size_t>(k)]; }
 };
 
@@ -75,24 +76,44 @@ inline std::int64_t guess_class(const ClassSearch::Edges& edges, float value) {
   return static_cast<std::int64_t>(guess);
 }
 
-// The class of the value when the edges kept for the layout confirm the first guess, else
-// what `otherwise` gives.
+// Whether the edges the search keeps were built for the layout.
+inline bool edges_kept_for(const ClassSearch& search, const HistogramRange& range) {
+  return same_layout(search.edges.layout, range);
+}
+
+// Gives up edges kept for another layout than this one, so that they confirm no guess: the
+// guess is then always 0, where lower[0] holds no value. A caller that has made sure of this
+// for its layout may take class_from_kept_edges without comparing the layouts, until a
+// classification in full changes either.
+inline void keep_edges_only_for(ClassSearch& search, const HistogramRange& range) {
+  if (!edges_kept_for(search, range)) search.edges.last_guess = 0.0f;
+}
+
+// The class of the value when the edges, kept for the layout, confirm the first guess, else
+// what `otherwise` gives (a class, at least 0).
 template <typename Otherwise>
-[[gnu::always_inline]] inline std::int32_t class_from_edges(ClassSearch& search, float value,
-                                                            const HistogramRange& range,
-                                                            Otherwise otherwise) {
+[[gnu::always_inline]] inline std::size_t class_from_kept_edges(ClassSearch& search, float value,
+                                                                Otherwise otherwise) {
   const ClassSearch::Edges& edges = search.edges;
-  if (!same_layout(edges.layout, range)) [[unlikely]]
-    return otherwise();
   const auto k = static_cast<std::size_t>(guess_class(edges, value));
   // Subtle: where each class begins exactly where the one before it ends, at most one class
   // holds the value, so a class whose edges hold it is the first one of the search. Every edge
   // after lower[0] is a number, so below the next edge is not at or above it.
   const auto& lower = edges.lower;
   if (!(value >= lower[k]) || value >= lower[k + 1]) [[unlikely]]
-    return otherwise();
+    return static_cast<std::size_t>(otherwise());
   search.running_edge = lower[k];
-  return static_cast<std::int32_t>(k);
+  return k;
+}
+
+// The same when the edges kept may be for another layout.
+template <typename Otherwise>
+[[gnu::always_inline]] inline std::int32_t class_from_edges(ClassSearch& search, float value,
+                                                            const HistogramRange& range,
+                                                            Otherwise otherwise) {
+  if (!edges_kept_for(search, range)) [[unlikely]]
+    return otherwise();
+  return static_cast<std::int32_t>(class_from_kept_edges(search, value, otherwise));
 }
 
 // The class search in every case: sets the class count on the first call, builds the edges

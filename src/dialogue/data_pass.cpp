@@ -45,10 +45,37 @@ inline bool pass_over_line(Runtime& rt) {
   return FormattedRead(rt, UnitRef::of(DATA_UNIT), line_format(), STATUS_AND_END).finish() >= 0;
 }
 
-inline void count_value(Runtime& rt, RunState& s) {
-  const std::int32_t class_index = classify_value(rt, s.search, s.value, s.range);
-  if (++s.progress_count > 10) {
-    s.progress_count = 1;
+// What the pass keeps in hand: the values still to be counted up to the next progress mark. The
+// progress count goes from 1 to 10 and a value that would make it 11 writes a mark, so it is 11
+// less the values still to come; a count beyond 10, which the pass never leaves, marks at the
+// next value and stays as it was until then.
+struct PassInHand {
+  explicit PassInHand(std::int32_t progress_count)
+      : first_count(progress_count),
+        values_to_mark(first_count > 10 ? 1 : 11 - std::int64_t{first_count}) {}
+  void marked() {
+    values_to_mark = 10;
+    first_count = 1;
+  }
+  std::int32_t progress_count() const {
+    return first_count > 10 ? first_count : static_cast<std::int32_t>(11 - values_to_mark);
+  }
+
+  std::int32_t first_count;
+  std::int64_t values_to_mark;
+};
+
+// Within the pass only a classification in full changes the layout (its class count, on the
+// first value) or the edges, so edges kept for another layout are given up before the pass and
+// after each such classification, and the layouts are not compared for every value.
+inline void count_value(Runtime& rt, RunState& s, PassInHand& hand) {
+  const std::size_t class_index = class_from_kept_edges(s.search, s.value, [&] {
+    const std::int32_t k = classify_value_in_full(rt, s.search, s.value, s.range);
+    keep_edges_only_for(s.search, s.range);
+    return k;
+  });
+  if (--hand.values_to_mark == 0) {
+    hand.marked();
     write_prompt(rt, texts::PROGRESS_MARK);
   }
   ++s.counts[class_index];
@@ -72,20 +99,27 @@ void count_lines(Runtime& rt, RunState& s) {
   const IoUnit* data = connected_unit(rt, DATA_UNIT);
   auto position = [data] { return data == nullptr ? std::int64_t{-1} : data->logical_position(); };
   const std::int32_t skipped_items = s.column_number - 1;
+  // The line and progress counts are kept in hand while the pass runs and stored as it ends:
+  // nothing else reads them meanwhile.
+  std::int64_t lines = s.line_count;
+  keep_edges_only_for(s.search, s.range);
+  PassInHand hand(s.progress_count);
   for (;;) {
-    ++s.line_count;
+    ++lines;
     const auto [status, start] =
         FREE_FORMAT ? read_free_format(rt, s, skipped_items) : read_typed_format(rt, s);
-    if (status < 0) return;
+    if (status < 0) break;
     if (status > 0) {
       // When the line had to be passed over and the file ends there, this READ was the final
       // one, not an error. A READ that failed before it began its transfer took nothing either.
-      if ((start < 0 || position() == start) && !pass_over_line(rt)) return;
+      if ((start < 0 || position() == start) && !pass_over_line(rt)) break;
       ++s.error_count;
       continue;
     }
-    count_value(rt, s);
+    count_value(rt, s, hand);
   }
+  s.line_count = lines;
+  s.progress_count = hand.progress_count();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace temphist {
 
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& program,
                              StatementChoices choices)
-    : TransferStatement(rt, StatementKind::Read, choices),
+    : TransferStatement(rt, StatementKind::Read, choices, RecordState::OffsetsUnset{}),
       cursor_(program, *this, record_, true, false, false) {
   begin(unit);
 }
@@ -17,7 +17,7 @@ FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, const FormatProgram& pro
 FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatProgram&& program,
                              StatementChoices choices)
     : OwnedProgram(std::move(program)),
-      TransferStatement(rt, StatementKind::Read, choices),
+      TransferStatement(rt, StatementKind::Read, choices, RecordState::OffsetsUnset{}),
       cursor_(owned_, *this, record_, true, false, false) {
   begin(unit);
 }

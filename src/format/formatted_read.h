@@ -81,12 +81,17 @@ namespace format_detail {
 inline FormattedRead::FormattedRead(Runtime& rt, UnitRef unit, FormatText format,
                                     StatementChoices choices)
     : OwnedProgram(format),
-      TransferStatement(rt, StatementKind::Read, choices),
+      TransferStatement(rt, StatementKind::Read, choices, RecordState::OffsetsUnset{}),
       cursor_(owned_, *this, record_, true, false, false) {
   begin(unit);
 }
 
 inline void FormattedRead::begin(UnitRef unit) {
+  // The usual unit, in the null blank mode the cursor starts in, is begun at once.
+  if (!unit.is_internal() && begin_usual_read(rt_, record_, unit.number, FlagBlankZero)) [[likely]]
+    return;
+  // Until its transfer begins, the READ has no start.
+  record_.statement_start = -1;
   run([&] {
     if (unit.is_internal())
       select_internal_unit(rt_, unit.internal, unit.internal_length, false);

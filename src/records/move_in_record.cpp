@@ -27,7 +27,7 @@ std::int32_t move_in_record(Runtime& rt, std::int32_t delta) {
   std::int64_t here = u.logical_position();
   std::int64_t target = here + delta;
   RecordState& r = record_of(rt);
-  if (target < r.record_start) target = r.record_start;
+  if (target < r.current_record_start()) target = r.current_record_start();
   std::int64_t start = u.buffer_start();
   if (target >= start) {
     u.next_index = static_cast<std::int32_t>(target - start);

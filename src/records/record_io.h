@@ -14,6 +14,7 @@
 #include "platform/copy_bytes.h"
 #include "records/record_state.h"
 #include "units/runtime.h"
+#include "units/unit_operations.h"
 #include "units/unit_output.h"
 
 namespace temphist {
@@ -96,7 +97,8 @@ inline void end_input_record(Runtime& rt) {
   RecordState& r = record_of(rt);
   r.chars_in_record = 0;
   r.tab_column = 0;
-  r.record_start = rt.unit().logical_position();
+  r.later_record_start = rt.unit().logical_position();
+  r.record_ended = true;
 }
 
 // Input positioning within the current record (the tab-aware readers): moves the position by
@@ -115,7 +117,21 @@ inline void begin_read(Runtime& rt, RecordState& r) {
   if (u.kind == UnitKind::Internal) return;
   if (u.has(FlagWriting)) [[unlikely]]
     leave_output_for_read(rt, u);
-  r.record_start = r.statement_start = u.logical_position();
+  r.statement_start = u.logical_position();
+}
+// The unit and record part of the start of a READ on a unit number, when the unit is the usual
+// one, which needs nothing more than to be made current: a sequential formatted file connected
+// under the number, opened on no console device, not at its end, not in output mode and with
+// none of the further flags. False, with nothing done, for every other unit, which the READ
+// then selects and begins in full.
+inline bool begin_usual_read(Runtime& rt, RecordState& r, std::int16_t number,
+                             std::uint8_t further_flags) {
+  IoUnit* u = usual_file_unit(rt.units(), number, FlagWriting | further_flags);
+  if (u == nullptr) [[unlikely]]
+    return false;
+  rt.context().unit = u;
+  r.statement_start = u->reading_position();
+  return true;
 }
 inline void begin_read(Runtime& rt) {
   begin_read(rt, record_of(rt));

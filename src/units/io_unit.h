@@ -80,6 +80,10 @@ struct IoUnit {
   void set(std::uint8_t flag) { flags = static_cast<std::uint8_t>(flags | flag); }
   void clear(std::uint8_t flag) { flags = static_cast<std::uint8_t>(flags & ~flag); }
   bool is_terminal() const { return kind == UnitKind::Terminal; }
+  // The unit is of the kind and has none of the flags.
+  bool is_kind_without(UnitKind wanted, std::uint8_t flags_excluded) const {
+    return kind == wanted && (flags & flags_excluded) == 0;
+  }
   bool is_device() const { return handle >= 0 && handle <= 4; }
 
   // The buffer holds nothing any more: the next byte taken needs a refill.
@@ -94,6 +98,10 @@ struct IoUnit {
   // The file offset of the next byte to be taken (input) or written (output).
   std::int64_t logical_position() const {
     if (has(FlagWriting)) return buffer_position + next_index;
+    return reading_position();
+  }
+  // The same while the unit is read (not in output mode).
+  std::int64_t reading_position() const {
     // The file's bytes the buffer holds from the next one on; none once an added LF is taken.
     const std::int32_t held = last_index + 1 - added_bytes - next_index;
     return buffer_position - (held > 0 ? held : 0);

@@ -42,6 +42,20 @@ inline IoUnit* console_unit(UnitTable& t, bool input) {
 }
 // The unit a statement of this kind on this number uses, or nullptr when it is not connected.
 IoUnit* find_unit(Runtime& rt, std::int16_t number, StatementKind kind);
+// The unit entered under a number when it is a sequential formatted file opened on no console
+// device and not at its end, with none of the further flags given either; else nullptr.
+inline IoUnit* usual_file_unit(const UnitTable& t, std::int16_t number,
+                               std::uint8_t further_flags) {
+  const UnitSlot* slot = t.slot_holding(number);
+  if (slot == nullptr) [[unlikely]]
+    return nullptr;
+  IoUnit* unit = slot->unit.get();
+  if (!unit->is_kind_without(UnitKind::SequentialFormatted,
+                             static_cast<std::uint8_t>(FlagConsole | FlagAtEnd | further_flags)))
+      [[unlikely]]
+    return nullptr;
+  return unit;
+}
 // The unit part of the start of a READ or WRITE, in full: finds, connects implicitly, checks,
 // and makes the unit current. `list_directed` and `has_record_number` select the checks.
 void select_unit_in_full(Runtime& rt, std::int16_t number, bool list_directed,
@@ -63,13 +77,9 @@ inline void select_unit(Runtime& rt, std::int16_t number, bool list_directed,
           return;
         }
       }
-    } else if (const UnitSlot* slot = t.slot_holding(number); slot != nullptr) [[likely]] {
-      IoUnit* unit = slot->unit.get();
-      if (unit->kind == UnitKind::SequentialFormatted &&
-          (unit->flags & (FlagConsole | FlagAtEnd)) == 0) [[likely]] {
-        c.unit = unit;
-        return;
-      }
+    } else if (IoUnit* unit = usual_file_unit(t, number, 0); unit != nullptr) [[likely]] {
+      c.unit = unit;
+      return;
     }
   }
   select_unit_in_full(rt, number, list_directed, has_record_number);

@@ -2,11 +2,14 @@
 // counts on from counts set near those sizes, over a short data file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "dialogue/classify_value.h"
 #include "dialogue/dialogue_steps.h"
 #include "dialogue/run_state.h"
 #include "list/list_read.h"
@@ -20,8 +23,8 @@ const std::string DATA = "12.5\n12.5\nx\n13.5\n";
 
 struct PassSession : RuntimeSession {
   // The data file and the result files, connected as the dialogue leaves them.
-  void begin() {
-    create_file(dir.file("DATA.DAT"), DATA);
+  void begin(const std::string& data = DATA) {
+    create_file(dir.file("DATA.DAT"), data);
     start();
     ASSERT_EQ(open(DATA_UNIT, dir.file("DATA.DAT"), "OLD"), 0);
     ASSERT_EQ(open(TABLE_UNIT, dir.file("DATA.BND"), "NEW"), 0);
@@ -112,6 +115,90 @@ TEST(CountsAtAnySize, LineAndErrorCountsGoPastThirtyTwoBits) {
               std::string::npos)
         << fresh.platform.stdout_text();
   }
+}
+
+// The pass counts each value in the class the search by addition finds, whether the layout lets
+// the search keep its edges (classes that adjoin) or not (edges that stop growing at a large
+// lower edge; more classes than edges are kept for), the first value setting the class count,
+// and whatever layout the edges the search holds as it starts were kept for.
+TEST(DataPass, EachValueIsCountedInTheClassOfTheSearchByAddition) {
+  const HistogramRange usual{};
+  const HistogramRange wider{-50.0f, 99, 2.0f, 0};
+  const HistogramRange shifted{-49.0f, 100, 1.0f, 0};
+  const struct {
+    HistogramRange layout;
+    std::vector<std::string> lines;  // "x" fails to read
+    const HistogramRange* kept_for;  // the layout of the edges kept as the pass starts, if any
+  } cases[] = {
+      {usual, {"12.5", "-50", "x", "98.9", "12.5"}, nullptr},
+      {{16'777'216.0f, 16'777'230, 1.0f, 0}, {"16777216", "x", "16777216"}, nullptr},
+      {{-50.0f, 200, 1.0f, 0}, {"12.5", "-50", "x", "98.9", "99.5"}, nullptr},
+      {wider, {"12.5", "-50", "x", "98.9", "12.5"}, &usual},
+      {usual, {"12.5", "-50", "x", "98.9", "12.5"}, &shifted},
+      {{16'777'216.0f, 16'777'230, 1.0f, 0}, {"16777216", "x", "16777216"}, &usual},
+  };
+  for (const auto& c : cases) {
+    std::string data;
+    for (const std::string& line : c.lines) data += line + "\n";
+    SCOPED_TRACE(data + (c.kept_for != nullptr ? "after edges kept for another layout" : ""));
+    PassSession p;
+    p.begin(data);
+    p.s.range = c.layout;
+    if (c.kept_for != nullptr) {
+      // The class count is worked out once for the run, here by the value classified for the
+      // layout the edges were kept for.
+      HistogramRange other = *c.kept_for;
+      std::int32_t k = 0;
+      ASSERT_TRUE(find_class_in_full(p.s.search, 12.5f, k, other));
+      p.s.range.class_count = other.class_count;
+      ASSERT_TRUE(edges_kept_for(p.s.search, other));
+    }
+    count_data_lines(*p.rt, p.s);
+
+    HistogramRange range = p.s.range;
+    ClassSearch scratch;
+    std::int32_t k = 0;
+    find_class_in_full(scratch, 0.0f, k, range);  // sets the class count, if not yet set
+    ClassCounts expected;
+    for (const std::string& line : c.lines) {
+      if (line == "x") continue;
+      ASSERT_TRUE(find_class_by_addition(scratch, std::stof(line), k, range));
+      ++expected[k];
+    }
+    for (std::int32_t i = 1; i <= COUNT_SLOTS; ++i) EXPECT_EQ(p.s.counts[i], expected[i]) << i;
+    EXPECT_EQ(p.s.error_count, 1);
+  }
+}
+
+// A progress mark after every tenth value counted, a failed line not counting, from whatever
+// progress count the pass starts at; the count it leaves is where the next pass goes on.
+TEST(DataPass, AProgressMarkFollowsEveryTenthValue) {
+  std::string data;
+  for (int i = 1; i <= 25; ++i) data += i % 7 == 0 ? "x\n" : "12.5\n";
+  for (const std::int32_t first : {1, 4, 10, 11, 40, 0, -3}) {
+    SCOPED_TRACE(first);
+    // As counted one by one: a mark when the count would pass 10.
+    std::int32_t progress = first;
+    int marks = 0;
+    for (int i = 1; i <= 25; ++i)
+      if (i % 7 != 0 && ++progress > 10) {
+        progress = 1;
+        ++marks;
+      }
+    PassSession p;
+    p.begin(data);
+    p.s.progress_count = first;
+    count_data_lines(*p.rt, p.s);
+    const std::string out = p.platform.stdout_text();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '.'), marks) << out;
+    EXPECT_EQ(p.s.progress_count, progress);
+  }
+  // A pass over no value leaves any count as it was.
+  PassSession p;
+  p.begin("x\n");
+  p.s.progress_count = 40;
+  count_data_lines(*p.rt, p.s);
+  EXPECT_EQ(p.s.progress_count, 40);
 }
 
 }  // namespace

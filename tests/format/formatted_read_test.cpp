@@ -297,7 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Positioning, FormattedReadTwoFields, ::testing::Values(
     TwoFieldCase{"(F10.0,F3.0)", "1.5,2.5     7", 1.5f, 2.5f},
     TwoFieldCase{"(TL1,F10.0,F3.0)", "1.5,2.5     7", 1.5f, 7.0f},
     TwoFieldCase{"(T7,F10.0,TL10,F10.0)", "      1.5,2.5", 1.5f, 1.5f},
-    TwoFieldCase{"(TL9,F3.0,F3.0)", "1.52.5", 1.5f, 2.5f}));
+    TwoFieldCase{"(TL9,F3.0,F3.0)", "1.52.5", 1.5f, 2.5f},
+    // A move to the left stops at the start of the record, the second one after a slash, also
+    // where a field on a short record took fewer characters than its width.
+    TwoFieldCase{"(F2.0/TL9,F2.0)", "12\r\n56", 12.0f, 56.0f},
+    TwoFieldCase{"(/F10.0,TL10,F2.0)", "12\r\n56", 56.0f, 56.0f}));
 // clang-format on
 
 // A value that cannot be stored, with neither choice, ends the program with the report, and the
@@ -497,7 +501,31 @@ TEST_F(FormattedReadTest, EndOfFileComesBackAsMinusOne) {
       EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), 0);
       EXPECT_EQ(value, 1.5f);
       EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), -1);
+      // The unit stays at its end: a further READ fails before it takes anything.
+      EXPECT_EQ(read("(F5.1)", Item::of(value), in_one_part), 6405);
     });
+  }
+}
+
+// A READ tells the file offset at which it began, whichever way it began, and -1 when it failed
+// before it began its transfer.
+TEST_F(FormattedReadTest, AReadTellsWhereItBegan) {
+  for (const std::string_view blank : {"NULL", "ZERO"}) {
+    SCOPED_TRACE(blank);
+    const std::string path = dir_ + "/BEGAN.TXT";
+    std::ofstream(path, std::ios::binary) << "  1.5\r\n  2.5\r\n";
+    ASSERT_EQ(open_statement(
+                  rt_, DATA, {true, false}, path,
+                  {OpenSpecifier::status("OLD"), OpenSpecifier::keyword(Specifier::Blank, blank)}),
+              0);
+    float value = 0;
+    for (const std::int64_t expected : {0, 7, 14, -1}) {
+      FormattedRead statement(rt_, UnitRef::of(DATA), FormatText{"(F5.1)", 6}, STATUS_AND_END);
+      const IoStatus status = statement.finish_with(Item::of(value));
+      EXPECT_EQ(statement.started_at(), expected);
+      EXPECT_EQ(status, expected == 14 ? -1 : expected < 0 ? 6405 : 0);
+    }
+    close_unit(rt_, DATA, Disposition::Keep);
   }
 }
 
