@@ -16,7 +16,12 @@ class ListRead : public TransferStatement {
  public:
   // Inline, as is the rest of the usual READ, since the data pass makes one READ a line.
   ListRead(Runtime& rt, UnitRef unit, StatementChoices choices = {})
-      : TransferStatement(rt, StatementKind::Read, choices) {
+      : TransferStatement(rt, StatementKind::Read, choices, RecordState::OffsetsUnset{}) {
+    // The usual unit is begun at once: list-directed input takes no blank mode from it.
+    if (!unit.is_internal() && begin_usual_read(rt_, record_, unit.number, 0)) [[likely]]
+      return;
+    // Until its transfer begins, the READ has no start.
+    record_.statement_start = -1;
     run([&] {
       select_list_unit(rt_, unit);
       begin_read(rt_, record_);

@@ -176,6 +176,19 @@ TEST_P(ListReadSources, EndOfFileIsMinusOne) {
   EXPECT_EQ(value, SENTINEL);
 }
 
+// A READ tells the file offset at which it began, and -1 when it failed before it began its
+// transfer (a unit at its end is begun in full).
+TEST(ListReadFile, AReadTellsWhereItBegan) {
+  ListInput in(Source::File, "1\r\n22\r\n");
+  for (const std::int64_t expected : {0, 3, 7, -1}) {
+    std::int32_t value = SENTINEL;
+    ListRead read = in.read();
+    const IoStatus status = read.finish_with(Item::of(value));
+    EXPECT_EQ(read.started_at(), expected);
+    EXPECT_EQ(status, expected == 7 ? -1 : expected < 0 ? 6405 : 0);
+  }
+}
+
 TEST(ListReadConsole, AnswerAfterCtrlZIsReadNormally) {
   ListInput in(Source::Console, "\x1a\r\n7\r\n");
   std::int32_t value = SENTINEL;
