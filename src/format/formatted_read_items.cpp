@@ -154,10 +154,12 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
                 integer_value(integer_from_text(field.data(), static_cast<std::size_t>(stored))));
 }
 
-// The widest field that take_plain_real_field looks at: its mantissa has at most 18 digits,
-// all of them significant.
-constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
+// The widest field that take_plain_real_field looks at: its mantissa has at most 15 digits,
+// all of them significant, and is below 10^15, so below the exact kernel's 2^53.
+constexpr std::int32_t PLAIN_FIELD_WIDTH = 15;
+constexpr std::uint64_t PLAIN_MANTISSA_LIMIT = 1'000'000'000'000'000;
 static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
+static_assert(PLAIN_MANTISSA_LIMIT <= real_detail::EXACT_MANTISSA_MAX);
 // What the exact kernel takes is below 2^53 times 10^22.
 static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REAL4_LIMIT);
 
@@ -204,6 +206,9 @@ template <bool SKIP_PART = false>
   MantissaText text;
   p = scan_mantissa_text(p, end, text);
   n = short_mantissa(text, p, d);
+  // The field's width (never negative in a translation) bounds its digits; told to the
+  // compiler, it drops the kernel's test of the mantissa.
+  if (n.mantissa >= PLAIN_MANTISSA_LIMIT) __builtin_unreachable();
   if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
   IoUnit& u = rt.unit();
   record.chars_in_record += static_cast<std::uint32_t>(p - (u.buffer + u.next_index));
