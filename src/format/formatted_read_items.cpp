@@ -242,6 +242,21 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
                                               descriptor.d, descriptor.scale));
 }
 
+// The same after the pending skip, when there is one. Out of line, as the value stored after a
+// conversion in full is, so that the usual field makes no call and keeps its values in scratch
+// registers.
+[[gnu::noinline]] ErrorNumber read_real_field_after_skip(Runtime& rt, const FormatCursor& cursor,
+                                                         const EditDescriptor& descriptor,
+                                                         char* item, ItemType part_type) {
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  return read_real_field(rt, cursor, descriptor, item, part_type);
+}
+
+// A number beyond the exact kernel, converted in full and stored, or its failure given back.
+[[gnu::noinline]] ErrorNumber store_decimal(char* item, ItemType part_type, DecimalNumber n) {
+  return store_real_or_failure(item, part_type, real_from_decimal(n));
+}
+
 // The real editors D, E, F and G, on a field that lies whole in the buffer at `start`. The
 // field is taken whatever the descriptor; only then must the descriptor be one of them. A plain
 // field goes straight from the buffer to the same conversion as the text the field reader
@@ -263,11 +278,10 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
         store_real_in_range(item, part_type, value);
       return NO_FAILURE;
     }
-    return store_real_or_failure(item, part_type, real_from_decimal(n));
+    return store_decimal(item, part_type, n);
   }
   // The field reader takes any other field, after the skip.
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-  return read_real_field(rt, cursor, descriptor, item, part_type);
+  return read_real_field_after_skip(rt, cursor, descriptor, item, part_type);
 }
 
 // The real editors on any field.
@@ -363,7 +377,9 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
   if (type == ItemType::Real4 && is_real_descriptor(descriptor.code)) [[likely]] {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
       return read_real_at(rt, cursor, descriptor, item, ItemType::Real4, start);
-  } else if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code)) {
+    return read_element(rt, cursor, descriptor, item, ItemType::Real4, length);
+  }
+  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code)) {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w))
       return read_real_at(rt, cursor, descriptor, item, type, start);
   }
