@@ -377,7 +377,8 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
   if (type == ItemType::Real4 && is_real_descriptor(descriptor.code)) [[likely]] {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
       return read_real_at(rt, cursor, descriptor, item, ItemType::Real4, start);
-    return read_element(rt, cursor, descriptor, item, ItemType::Real4, length);
+    return read_element(rt, cursor, descriptor, item, ItemType::Real4,
+                        fixed_length_of(ItemType::Real4));
   }
   if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code)) {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w))
