@@ -75,7 +75,7 @@ inline const char* scan_mantissa_text(const char* p, End end, MantissaText& t) {
   // not one. The first digit, after the sign when there is one, is taken here.
   if (p != end) {
     std::uint64_t digit = digit_of(*p);
-    if (digit >= 10 && (*p == '+' || *p == '-')) [[unlikely]] {
+    if (digit >= 10 && (*p == '+' || *p == '-')) {
       t.negative = *p == '-';
       t.first = ++p;
       digit = p != end ? digit_of(*p) : 10;
