@@ -141,7 +141,12 @@ inline double exact_value(const DecimalNumber& n) {
   using namespace real_detail;
   // At most 2^53: the signed conversion gives the same value.
   const double m = static_cast<double>(static_cast<std::int64_t>(n.mantissa));
-  const double magnitude = n.shift < 0 ? m / EXACT_POWERS[-n.shift] : m * EXACT_POWERS[n.shift];
+  double magnitude;
+  // A value with decimals is the usual one.
+  if (n.shift < 0) [[likely]]
+    magnitude = m / EXACT_POWERS[-n.shift];
+  else
+    magnitude = m * EXACT_POWERS[n.shift];
   // Subtle: without a significant digit the value is +0, whatever the sign; 0 - 0 is +0.
   return n.negative ? 0.0 - magnitude : magnitude;
 }
