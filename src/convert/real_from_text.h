@@ -143,10 +143,11 @@ inline double exact_value(const DecimalNumber& n) {
   const double m = static_cast<double>(static_cast<std::int64_t>(n.mantissa));
   double magnitude;
   // A value with decimals is the usual one.
+  // The index is a 32-bit unsigned number, which needs no widening.
   if (n.shift < 0) [[likely]]
-    magnitude = m / EXACT_POWERS[-n.shift];
+    magnitude = m / EXACT_POWERS[static_cast<std::uint32_t>(-n.shift)];
   else
-    magnitude = m * EXACT_POWERS[n.shift];
+    magnitude = m * EXACT_POWERS[static_cast<std::uint32_t>(n.shift)];
   // Subtle: without a significant digit the value is +0, whatever the sign; 0 - 0 is +0.
   return n.negative ? 0.0 - magnitude : magnitude;
 }
