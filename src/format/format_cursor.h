@@ -411,7 +411,7 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
   // So is a data descriptor with its w and d alone. Any other walk of the READ is left to the
   // full walk, out of line, which goes on from the cursor as it stands.
   if (USUAL_PAIR) {
-    if (ITEMS_REMAIN && at + 3 < size && cursor_detail::is_data_byte(bytes[at], 2)) {
+    if (ITEMS_REMAIN && size - at > 3 && cursor_detail::is_data_byte(bytes[at], 2)) {
       const auto code = static_cast<ElementCode>(bytes[at] & CODE_MASK);
       ++at;
       take_data<ITEMS_REMAIN>(code, 0, 2, bytes, size, at);
