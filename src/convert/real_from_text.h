@@ -75,7 +75,7 @@ inline const char* scan_mantissa_text(const char* p, End end, MantissaText& t) {
   // not one. The first digit, after the sign when there is one, is taken here.
   if (p != end) {
     std::uint64_t digit = digit_of(*p);
-    if (digit >= 10 && (*p == '+' || *p == '-')) [[unlikely]] {
+    if (digit >= 10 && (*p == '+' || *p == '-')) {
       t.negative = *p == '-';
       t.first = ++p;
       digit = p != end ? digit_of(*p) : 10;
@@ -141,7 +141,13 @@ inline double exact_value(const DecimalNumber& n) {
   using namespace real_detail;
   // At most 2^53: the signed conversion gives the same value.
   const double m = static_cast<double>(static_cast<std::int64_t>(n.mantissa));
-  const double magnitude = n.shift < 0 ? m / EXACT_POWERS[-n.shift] : m * EXACT_POWERS[n.shift];
+  double magnitude;
+  // A value with decimals is the usual one.
+  // The index is a 32-bit unsigned number, which needs no widening.
+  if (n.shift < 0) [[likely]]
+    magnitude = m / EXACT_POWERS[static_cast<std::uint32_t>(-n.shift)];
+  else
+    magnitude = m * EXACT_POWERS[static_cast<std::uint32_t>(n.shift)];
   // Subtle: without a significant digit the value is +0, whatever the sign; 0 - 0 is +0.
   return n.negative ? 0.0 - magnitude : magnitude;
 }

@@ -239,9 +239,10 @@ inline bool is_data_byte(std::uint8_t code_byte, unsigned operands) {
 
 inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
   const std::uint32_t furthest = record_.chars_in_record;
-  const std::int64_t column = record_.tab_mode ? record_.tab_column : furthest;
-  const std::uint16_t effective =
-      cursor_detail::column16(column + record_.pending_move + record_.pending_blanks);
+  // Only the low 16 bits of the sums count, so 32-bit ones serve.
+  const std::uint32_t column = record_.tab_mode ? record_.tab_column : furthest;
+  const std::uint16_t effective = cursor_detail::column16(
+      column + static_cast<std::uint32_t>(record_.pending_move) + record_.pending_blanks);
 
   std::uint16_t target = 0;
   switch (code) {
@@ -262,12 +263,12 @@ inline void FormatCursor::move_to(ElementCode code, std::int32_t n) {
   if (!record_.tab_mode &&
       (code == ElementCode::TL || (code == ElementCode::T && target < column))) {
     record_.tab_mode = true;
-    record_.tab_column = static_cast<std::uint32_t>(column);
+    record_.tab_column = column;
   }
 
   // The move goes as far as the record has been passed; the rest of the way is a skip.
   const std::uint32_t reached = target <= furthest ? target : furthest;
-  record_.pending_move = static_cast<std::int32_t>(static_cast<std::int64_t>(reached) - column);
+  record_.pending_move = static_cast<std::int32_t>(reached - column);
   record_.pending_blanks = target - reached;
 }
 
@@ -411,7 +412,7 @@ template <bool ITEMS_REMAIN, bool USUAL_PAIR>
   // So is a data descriptor with its w and d alone. Any other walk of the READ is left to the
   // full walk, out of line, which goes on from the cursor as it stands.
   if (USUAL_PAIR) {
-    if (ITEMS_REMAIN && at + 3 < size && cursor_detail::is_data_byte(bytes[at], 2)) {
+    if (ITEMS_REMAIN && size - at > 3 && cursor_detail::is_data_byte(bytes[at], 2)) {
       const auto code = static_cast<ElementCode>(bytes[at] & CODE_MASK);
       ++at;
       take_data<ITEMS_REMAIN>(code, 0, 2, bytes, size, at);

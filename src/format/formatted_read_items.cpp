@@ -154,10 +154,12 @@ void read_i(Runtime& rt, const FormatCursor& cursor, const EditDescriptor& descr
                 integer_value(integer_from_text(field.data(), static_cast<std::size_t>(stored))));
 }
 
-// The widest field that take_plain_real_field looks at: its mantissa has at most 18 digits,
-// all of them significant.
-constexpr std::int32_t PLAIN_FIELD_WIDTH = 18;
+// The widest field that take_plain_real_field looks at: its mantissa has at most 15 digits,
+// all of them significant, and is below 10^15, so below the exact kernel's 2^53.
+constexpr std::int32_t PLAIN_FIELD_WIDTH = 15;
+constexpr std::uint64_t PLAIN_MANTISSA_LIMIT = 1'000'000'000'000'000;
 static_assert(PLAIN_FIELD_WIDTH <= REAL_SIGNIFICANT_DIGITS);
+static_assert(PLAIN_MANTISSA_LIMIT <= real_detail::EXACT_MANTISSA_MAX);
 // What the exact kernel takes is below 2^53 times 10^22.
 static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REAL4_LIMIT);
 
@@ -204,6 +206,9 @@ template <bool SKIP_PART = false>
   MantissaText text;
   p = scan_mantissa_text(p, end, text);
   n = short_mantissa(text, p, d);
+  // The field's width (never negative in a translation) bounds its digits; told to the
+  // compiler, it drops the kernel's test of the mantissa.
+  if (n.mantissa >= PLAIN_MANTISSA_LIMIT) __builtin_unreachable();
   if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
   IoUnit& u = rt.unit();
   record.chars_in_record += static_cast<std::uint32_t>(p - (u.buffer + u.next_index));
@@ -237,6 +242,21 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
                                               descriptor.d, descriptor.scale));
 }
 
+// The same after the pending skip, when there is one. Out of line, as the value stored after a
+// conversion in full is, so that the usual field makes no call and keeps its values in scratch
+// registers.
+[[gnu::noinline]] ErrorNumber read_real_field_after_skip(Runtime& rt, const FormatCursor& cursor,
+                                                         const EditDescriptor& descriptor,
+                                                         char* item, ItemType part_type) {
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  return read_real_field(rt, cursor, descriptor, item, part_type);
+}
+
+// A number beyond the exact kernel, converted in full and stored, or its failure given back.
+[[gnu::noinline]] ErrorNumber store_decimal(char* item, ItemType part_type, DecimalNumber n) {
+  return store_real_or_failure(item, part_type, real_from_decimal(n));
+}
+
 // The real editors D, E, F and G, on a field that lies whole in the buffer at `start`. The
 // field is taken whatever the descriptor; only then must the descriptor be one of them. A plain
 // field goes straight from the buffer to the same conversion as the text the field reader
@@ -258,11 +278,10 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
         store_real_in_range(item, part_type, value);
       return NO_FAILURE;
     }
-    return store_real_or_failure(item, part_type, real_from_decimal(n));
+    return store_decimal(item, part_type, n);
   }
   // The field reader takes any other field, after the skip.
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-  return read_real_field(rt, cursor, descriptor, item, part_type);
+  return read_real_field_after_skip(rt, cursor, descriptor, item, part_type);
 }
 
 // The real editors on any field.
@@ -358,7 +377,10 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
   if (type == ItemType::Real4 && is_real_descriptor(descriptor.code)) [[likely]] {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
       return read_real_at(rt, cursor, descriptor, item, ItemType::Real4, start);
-  } else if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code)) {
+    return read_element(rt, cursor, descriptor, item, ItemType::Real4,
+                        fixed_length_of(ItemType::Real4));
+  }
+  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code)) {
     if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w))
       return read_real_at(rt, cursor, descriptor, item, type, start);
   }

@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Real, FormattedReadEdit, ::testing::Values(
     EditCase{"(BZ,F5.1)", "  1.5", R4, 0x3FC00000, 0},
     EditCase{"(1P,F5.1)", " 12.5", R4, 0x3FA00000, 0},
     EditCase{"(F20.1)", "        1234567890.5", R4, 0x4E932C06, 0},  // wider than the usual field
+    EditCase{"(F15.0)", "999999999999999", ItemType::Real8, 0x430C6BF52633FFF8, 0},  // the widest
+    EditCase{"(F16.0)", "9999999999999999", ItemType::Real8, 0x4341C37937E08000, 0},  // past 2^53
+    EditCase{"(F18.0)", "123456789012345678", ItemType::Real8, 0x437B69B4BA630F35, 0},
     EditCase{"(F5.1)", "12.5E1", R4, S4, 6103},               // only ‹12.5E› is taken
     EditCase{"(F7.2)", "1 2 3 4", R4, 0x414570A4, 0},         // 12.34
     EditCase{"(BZ,F4.2)", "1 2 ", R4, 0x41233333, 0},         // 10.20
