@@ -22,7 +22,7 @@ namespace format_detail {
 class WriteFrame : public TransferStatement, private FormatRecordSink {
  public:
   WriteFrame(Runtime& rt, const FormatProgram& program, StatementChoices choices)
-      : TransferStatement(rt, StatementKind::Write, choices),
+      : TransferStatement(rt, StatementKind::Write, choices, RecordState::OffsetsUnset{}),
         cursor_(program, *this, record_, false, false, false) {}
 
   // The WRITE of one item as one part: the beginning, the item (`make_item()`, asked for once

@@ -208,10 +208,16 @@ IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
   return write_console_text(rt, program, text);
 }
 
+namespace {
+
+// Set up with the library, ahead of any statement: a prompt makes no look at a one-time set-up
+// and builds no program of its own.
+const FormatProgram PROMPT_PROGRAM{std::span<const std::uint8_t>(PROMPT_FORMAT_BYTES)};
+
+}  // namespace
+
 IoStatus formatted_write_prompt(Runtime& rt, std::string_view text) {
-  // The built-in program's bytes are constants here, so no look at its one-time set-up.
-  const FormatProgram program{std::span<const std::uint8_t>(PROMPT_FORMAT_BYTES)};
-  return write_console_text(rt, program, text);
+  return write_console_text(rt, PROMPT_PROGRAM, text);
 }
 
 }  // namespace temphist
