@@ -2,6 +2,7 @@
 // put into the unit's buffer, with refills, line ends and console carriage control.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -154,8 +155,10 @@ void put_chars_in_full(Runtime& rt, const char* text, std::size_t count);
 // current unit `u` and the statement's record state `r`, which a caller that holds them hands
 // over. Without pending blanks, characters that fit in the buffer are copied at once.
 inline void put_chars(Runtime& rt, IoUnit& u, RecordState& r, const char* text, std::size_t count) {
-  if (r.pending_blanks == 0 && count > 0 &&
-      static_cast<std::int64_t>(count) <= u.last_index - u.next_index + 1) [[likely]] {
+  // At least one character and no more than the room left, in one comparison of the count less
+  // one (a count of 0 fails it) with the room.
+  const auto room = static_cast<std::uint32_t>(std::max(u.last_index + 1 - u.next_index, 0));
+  if (r.pending_blanks == 0 && count - 1 < room) [[likely]] {
     r.chars_in_record += static_cast<std::uint32_t>(count);
     copy_bytes(u.buffer + u.next_index, text, count);
     u.next_index += static_cast<std::int32_t>(count);
