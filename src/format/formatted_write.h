@@ -22,7 +22,7 @@ namespace format_detail {
 class WriteFrame : public TransferStatement, private FormatRecordSink {
  public:
   WriteFrame(Runtime& rt, const FormatProgram& program, StatementChoices choices)
-      : TransferStatement(rt, StatementKind::Write, choices),
+      : TransferStatement(rt, StatementKind::Write, choices, RecordState::OffsetsUnset{}),
         cursor_(program, *this, record_, false, false, false) {}
 
   // The WRITE of one item as one part: the beginning, the item (`make_item()`, asked for once
@@ -31,11 +31,16 @@ class WriteFrame : public TransferStatement, private FormatRecordSink {
   // own. Defined beside the item loop, where its callers are.
   template <class MakeItem>
   IoStatus write_one(UnitRef unit, MakeItem make_item);
+  // The same on the console.
+  template <class MakeItem>
+  IoStatus write_one_to_console(MakeItem make_item);
 
  protected:
   // The beginning: the unit selected and its output begun.
   void begin_part(UnitRef unit);
-  // The end: the final pass, and the record written.
+  // The end: the final pass, and the record written. A WRITE to the console (`to_console`)
+  // never has the internal unit.
+  template <bool TO_CONSOLE = false>
   void end_part();
 
   FormatCursor cursor_;
@@ -86,13 +91,17 @@ inline void format_detail::WriteFrame::begin_part(UnitRef unit) {
   cursor_.use_unit_modes(false, rt_.unit().is_terminal());
 }
 
+template <bool TO_CONSOLE>
 inline void format_detail::WriteFrame::end_part() {
   // The final pass writes what follows the last data descriptor used, then the record ends.
   cursor_.next_edit_descriptor(false);
   IoUnit& u = rt_.unit();
   // Told once, as the record's end tells its kind.
-  const bool internal = u.kind == UnitKind::Internal;
-  end_output_record(rt_);
+  const bool internal = !TO_CONSOLE && u.kind == UnitKind::Internal;
+  if (TO_CONSOLE && u.kind == UnitKind::Terminal) [[likely]]
+    end_console_record(rt_, u, record_);
+  else
+    end_output_record(rt_, u, record_);
   // A dollar in the final pass on the console leaves the line open behind the text.
   if (cursor_.open_line()) u.set(FlagRecordStarted);
   // The rest of a character variable written as a record is blank.

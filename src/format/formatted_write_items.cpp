@@ -33,17 +33,19 @@ inline void write_field(Runtime& rt, const EditDescriptor& d, const char* text,
 }
 
 // A output: without a width (or w = 0, or w = n) the n characters; a wider field puts blanks
-// first; a narrower one the first w characters. A non-CHARACTER item gives its raw bytes.
-inline void write_a(Runtime& rt, const EditDescriptor& d, const char* element, std::size_t n) {
+// first; a narrower one the first w characters. A non-CHARACTER item gives its raw bytes. `r`
+// is the statement's record state.
+inline void write_a(Runtime& rt, RecordState& r, const EditDescriptor& d, const char* element,
+                    std::size_t n) {
   std::size_t shown = n;
   if (d.w > 0) {
     const auto width = static_cast<std::size_t>(d.w);
     if (width > n)
-      record_of(rt).pending_blanks += static_cast<std::uint32_t>(width - n);
+      r.pending_blanks += static_cast<std::uint32_t>(width - n);
     else
       shown = width;
   }
-  put_output(rt, element, shown);
+  put_output(rt, r, element, shown);
 }
 
 // Z output: two upper-case hexadecimal digits a byte, most significant byte first (the last
@@ -110,7 +112,7 @@ inline double real_value(const char* element, bool single) {
 void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::size_t length) {
   const EditDescriptor& d = cursor.next_edit_descriptor(true);
   if (d.code == ElementCode::Z) return write_z(rt, d, element, length, false);
-  if (d.code == ElementCode::A) return write_a(rt, d, element, length);
+  if (d.code == ElementCode::A) return write_a(rt, record_of(rt), d, element, length);
   if (!is_real_code(d.code)) throw RunTimeError{REAL_DESCRIPTOR_EXPECTED, true};
   char text[TEXT_BUFFER_SIZE];
   const bool single = length == sizeof(float);
@@ -139,7 +141,8 @@ void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::siz
   }
 }
 
-[[gnu::always_inline]] inline void write_element(Runtime& rt, FormatCursor& cursor,
+// `r` is the statement's record state, which the caller holds.
+[[gnu::always_inline]] inline void write_element(Runtime& rt, RecordState& r, FormatCursor& cursor,
                                                  const Item& item, const char* element) {
   const ItemCategory category = category_of(item.type);
   if (category == ItemCategory::Real) return write_real(rt, cursor, element, item.length);
@@ -153,26 +156,28 @@ void write_real(Runtime& rt, FormatCursor& cursor, const char* element, std::siz
 
   const EditDescriptor& d = cursor.next_edit_descriptor(true);
   const bool character = category == ItemCategory::Character;
-  if (d.code == ElementCode::A) return write_a(rt, d, element, item.length);
+  if (d.code == ElementCode::A) return write_a(rt, r, d, element, item.length);
   if (d.code == ElementCode::Z) return write_z(rt, d, element, item.length, character);
   write_integer_or_logical(rt, d, item, element);
 }
 
 [[gnu::noinline]] void write_elements(Runtime& rt, FormatCursor& cursor, const Item& item) {
-  for (std::int32_t i = 0; i < item.count; ++i) write_element(rt, cursor, item, item.element(i));
+  for (std::int32_t i = 0; i < item.count; ++i)
+    write_element(rt, cursor.record(), cursor, item, item.element(i));
 }
 
 // Most items are a single element.
-[[gnu::always_inline]] inline void write_item(Runtime& rt, FormatCursor& cursor, const Item& item) {
+[[gnu::always_inline]] inline void write_item(Runtime& rt, RecordState& r, FormatCursor& cursor,
+                                              const Item& item) {
   if (item.count == 1) [[likely]]
-    return write_element(rt, cursor, item, item.element(0));
+    return write_element(rt, r, cursor, item, item.element(0));
   write_elements(rt, cursor, item);
 }
 
 }  // namespace
 
 void formatted_write_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
-  write_item(rt, cursor, item);
+  write_item(rt, cursor.record(), cursor, item);
 }
 
 template <class MakeItem>
@@ -180,8 +185,19 @@ template <class MakeItem>
                                                                             MakeItem make_item) {
   run([&] {
     begin_part(unit);
-    write_item(rt_, cursor_, make_item());
+    write_item(rt_, record_, cursor_, make_item());
     end_part();
+  });
+  return status();
+}
+
+template <class MakeItem>
+[[gnu::always_inline]] inline IoStatus format_detail::WriteFrame::write_one_to_console(
+    MakeItem make_item) {
+  run([&] {
+    begin_part(UnitRef::console());
+    write_item(rt_, record_, cursor_, make_item());
+    end_part<true>();
   });
   return status();
 }
@@ -195,7 +211,7 @@ namespace {
 
 [[gnu::always_inline]] inline IoStatus write_console_text(Runtime& rt, const FormatProgram& program,
                                                           std::string_view text) {
-  return format_detail::WriteFrame(rt, program, {}).write_one(UnitRef::console(), [text] {
+  return format_detail::WriteFrame(rt, program, {}).write_one_to_console([text] {
     // An output item is only read, never stored into.
     return Item::text(const_cast<char*>(text.data()), text.size());
   });
@@ -208,10 +224,16 @@ IoStatus formatted_write_console_text(Runtime& rt, const FormatProgram& program,
   return write_console_text(rt, program, text);
 }
 
+namespace {
+
+// Set up with the library, ahead of any statement: a prompt makes no look at a one-time set-up
+// and builds no program of its own.
+const FormatProgram PROMPT_PROGRAM{std::span<const std::uint8_t>(PROMPT_FORMAT_BYTES)};
+
+}  // namespace
+
 IoStatus formatted_write_prompt(Runtime& rt, std::string_view text) {
-  // The built-in program's bytes are constants here, so no look at its one-time set-up.
-  const FormatProgram program{std::span<const std::uint8_t>(PROMPT_FORMAT_BYTES)};
-  return write_console_text(rt, program, text);
+  return write_console_text(rt, PROMPT_PROGRAM, text);
 }
 
 }  // namespace temphist

@@ -18,11 +18,15 @@ namespace temphist {
 // The tab-aware part of put_output.
 void put_output_tabbed(Runtime& rt, const char* text, std::size_t count);
 
-inline void put_output(Runtime& rt, const char* text, std::size_t count) {
-  if (!record_of(rt).tab_mode) [[likely]]
-    put_chars(rt, text, count);
+// `r` is the statement's record state, which a caller that holds it hands over.
+inline void put_output(Runtime& rt, RecordState& r, const char* text, std::size_t count) {
+  if (!r.tab_mode) [[likely]]
+    put_chars(rt, rt.unit(), r, text, count);
   else
     put_output_tabbed(rt, text, count);
+}
+inline void put_output(Runtime& rt, const char* text, std::size_t count) {
+  put_output(rt, record_of(rt), text, count);
 }
 
 // Puts `count` copies of one character (the asterisks of a field too narrow for its text, the

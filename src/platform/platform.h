@@ -73,7 +73,10 @@ class Platform {
   // for a standard output nobody watches, which a platform that gathers lets this inline front
   // add to the gathered bytes while they leave room; every other write is the platform's own.
   TransferResult write(int handle, const void* data, std::size_t count) {
-    if (handle == STDOUT_HANDLE && std::cmp_less(count, front_end_ - gather_next_)) [[likely]] {
+    // Told by where the write would end, as addresses: the gathered bytes may already reach past
+    // front_end_ (a platform that gathers, but not in front), and such a write ends past it too.
+    if (handle == STDOUT_HANDLE && reinterpret_cast<std::uintptr_t>(gather_next_) + count <
+                                       reinterpret_cast<std::uintptr_t>(front_end_)) [[likely]] {
       gather(static_cast<const char*>(data), count);
       return {static_cast<long>(count), FileError::None};
     }

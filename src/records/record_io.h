@@ -2,6 +2,7 @@
 // put into the unit's buffer, with refills, line ends and console carriage control.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -150,13 +151,14 @@ inline void begin_write(Runtime& rt) {
 
 // put_chars in full: the pending blanks, a record longer than the buffer.
 void put_chars_in_full(Runtime& rt, const char* text, std::size_t count);
-// Puts the pending blanks and then `count` characters into the current output record. Without
-// pending blanks, characters that fit in the buffer are copied at once.
-inline void put_chars(Runtime& rt, const char* text, std::size_t count) {
-  IoUnit& u = rt.unit();
-  RecordState& r = record_of(rt);
-  if (r.pending_blanks == 0 && count > 0 &&
-      static_cast<std::int64_t>(count) <= u.last_index - u.next_index + 1) [[likely]] {
+// Puts the pending blanks and then `count` characters into the current output record, on the
+// current unit `u` and the statement's record state `r`, which a caller that holds them hands
+// over. Without pending blanks, characters that fit in the buffer are copied at once.
+inline void put_chars(Runtime& rt, IoUnit& u, RecordState& r, const char* text, std::size_t count) {
+  // At least one character and no more than the room left, in one comparison of the count less
+  // one (a count of 0 fails it) with the room.
+  const auto room = static_cast<std::uint32_t>(std::max(u.last_index + 1 - u.next_index, 0));
+  if (r.pending_blanks == 0 && count - 1 < room) [[likely]] {
     r.chars_in_record += static_cast<std::uint32_t>(count);
     copy_bytes(u.buffer + u.next_index, text, count);
     u.next_index += static_cast<std::int32_t>(count);
@@ -165,35 +167,47 @@ inline void put_chars(Runtime& rt, const char* text, std::size_t count) {
   }
   put_chars_in_full(rt, text, count);
 }
+inline void put_chars(Runtime& rt, const char* text, std::size_t count) {
+  put_chars(rt, rt.unit(), record_of(rt), text, count);
+}
+// Finishes the current output record of a console unit (a terminal), which goes out at once;
+// `u` and `r` as for put_chars.
+inline void end_console_record(Runtime& rt, IoUnit& u, RecordState& r) {
+  // An empty record holds one blank: its carriage control.
+  if (r.chars_in_record == 0) [[unlikely]] {
+    r.pending_blanks = 1;
+    put_chars(rt, u, r, nullptr, 0);
+  }
+  const std::size_t in_buffer =
+      (r.chars_in_record - 1) % static_cast<std::uint32_t>(u.buffer_size) + 1;
+  write_out(rt, u, in_buffer);
+  u.set(FlagWriting);
+  u.clear(FlagRecordStarted);
+  r.chars_in_record = 0;
+  r.pending_blanks = 0;
+  r.tab_column = 0;
+}
 // Finishes the current output record. A console record goes out at once; a file's gets its
 // line end in the buffer, which goes out when it is full, when input follows, on BACKSPACE and
-// when the unit is closed. Inline, as a WRITE of one record ends with it.
-inline void end_output_record(Runtime& rt) {
-  IoUnit& u = rt.unit();
-  RecordState& r = record_of(rt);
+// when the unit is closed. Inline, as a WRITE of one record ends with it. `u` and `r` as for
+// put_chars.
+inline void end_output_record(Runtime& rt, IoUnit& u, RecordState& r) {
   switch (u.kind) {
-    case UnitKind::Terminal: {
-      // An empty record holds one blank: its carriage control.
-      if (r.chars_in_record == 0) [[unlikely]] {
-        r.pending_blanks = 1;
-        put_chars(rt, nullptr, 0);
-      }
-      const std::size_t in_buffer =
-          (r.chars_in_record - 1) % static_cast<std::uint32_t>(u.buffer_size) + 1;
-      write_out(rt, u, in_buffer);
-      u.set(FlagWriting);
-      u.clear(FlagRecordStarted);
-      break;
-    }
+    case UnitKind::Terminal:
+      end_console_record(rt, u, r);
+      return;
     case UnitKind::Internal:
       break;
     default:
-      put_chars(rt, "\r\n", 2);
+      put_chars(rt, u, r, "\r\n", 2);
       break;
   }
   r.chars_in_record = 0;
   r.pending_blanks = 0;
   r.tab_column = 0;
+}
+inline void end_output_record(Runtime& rt) {
+  end_output_record(rt, rt.unit(), record_of(rt));
 }
 
 // The positioning part of BACKSPACE on the current unit.

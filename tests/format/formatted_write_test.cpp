@@ -297,8 +297,9 @@ struct WriteOutcome {
 
 // The WRITE of one item in one call, and that of a text to the console (the prompt's as well),
 // must do what the statement does part by part: a prompt and a line on the console (twice, so
-// that the second follows the open line), an internal file, a mismatch and a format error, which
-// end the program with the report, and a console too full.
+// that the second follows the open line), an empty text and one longer than the console's
+// buffer, an internal file, a mismatch and a format error, which end the program with the
+// report, and a console too full.
 TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
   struct Case {
     const char* name;
@@ -306,11 +307,19 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
     bool internal;
     bool full;  // the console output meets a full device when it goes out
     int exit_code;
+    std::size_t length = 3;  // of the text: " . ", or that many x
   };
   const Case cases[] = {
-      {"prompt", nullptr, false, false, 0},       {"line", "(A)", false, false, 0},
-      {"internal", "(A,'|')", true, false, 0},    {"mismatch", "(I5)", false, false, 1},
-      {"format error", "(A,Q)", false, false, 1}, {"full console", nullptr, false, true, 1},
+      {"prompt", nullptr, false, false, 0},
+      {"line", "(A)", false, false, 0},
+      {"internal", "(A,'|')", true, false, 0},
+      {"mismatch", "(I5)", false, false, 1},
+      {"format error", "(A,Q)", false, false, 1},
+      {"full console", nullptr, false, true, 1},
+      {"empty prompt", nullptr, false, false, 0, 0},
+      {"empty line", "(A)", false, false, 0, 0},
+      {"long prompt", nullptr, false, false, 0, TERMINAL_BUFFER_SIZE + 7},
+      {"long line", "(A)", false, false, 0, 2 * TERMINAL_BUFFER_SIZE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,14 +328,14 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
       testing::RuntimeSession s;
       s.start();
       WriteOutcome o;
-      char text[] = " . ";
+      std::string text = c.length == 3 ? std::string(" . ") : std::string(c.length, 'x');
       char record[6];
       std::memset(record, 'x', sizeof record);
       const UnitRef unit =
           c.internal ? UnitRef::internal_file(record, sizeof record) : UnitRef::console();
       const FormatProgram translated = c.format ? translate_format(c.format) : FormatProgram{};
       const FormatProgram& program = c.format ? translated : prompt_format();
-      const Item item = Item::text(text, 3);
+      const Item item = Item::text(text.data(), text.size());
       o.exit_code = s.expect_exit([&] {
         for (int i = 0; i < 2; ++i) {
           switch (way) {
@@ -337,10 +346,10 @@ TEST(FormattedWrite, OneItemInOneCallIsTheStatementPartByPart) {
               o.status = formatted_write_item(*s.rt, unit, program, item);
               break;
             case Way::ConsoleText:
-              o.status = formatted_write_console_text(*s.rt, program, std::string_view(text, 3));
+              o.status = formatted_write_console_text(*s.rt, program, text);
               break;
             case Way::Prompt:
-              o.status = formatted_write_prompt(*s.rt, std::string_view(text, 3));
+              o.status = formatted_write_prompt(*s.rt, text);
               break;
           }
         }

@@ -53,5 +53,17 @@ TEST(OutputPositioning, ColumnsAlreadyWrittenOutCannotBeRewritten) {
   EXPECT_EQ(written("(A,TL2000,'X')", {Item::text(text.data(), text.size())}), expected + CRLF);
 }
 
+TEST(OutputPositioning, CharactersFillTheBufferToItsLastPlaceAndGoOnPastIt) {
+  // A text that leaves the 1024-byte buffer none, one, two or more places, and one too long for
+  // it: the two characters after it and the line end go in at once or after the buffer went out.
+  for (std::size_t n = 1020; n <= 1026; ++n) {
+    SCOPED_TRACE(n);
+    const std::string text(n, 'a');
+    char xy[] = "xy";
+    EXPECT_EQ(written("(A,A)", {Item::text(const_cast<char*>(text.data()), n), Item::text(xy, 2)}),
+              text + "xy" + CRLF);
+  }
+}
+
 }  // namespace
 }  // namespace temphist
