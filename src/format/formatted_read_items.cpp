@@ -370,20 +370,26 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
 // editor; every other element is taken out of line. The usual item, a REAL*4, is told by its
 // type alone and has the editor built in with that type in hand, so that the type is not kept
 // through the field; any other real item has it built in once more.
+// A real item under a real descriptor: its field where it stands, with the skip before it, or
+// the element out of line.
+[[gnu::always_inline]] inline ErrorNumber read_walked_real(Runtime& rt, FormatCursor& cursor,
+                                                           const EditDescriptor& descriptor,
+                                                           char* item, ItemType type,
+                                                           std::size_t length) {
+  if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
+    return read_real_at(rt, cursor, descriptor, item, type, start);
+  return read_element(rt, cursor, descriptor, item, type, length);
+}
+
 [[gnu::always_inline]] inline ErrorNumber read_walked_element(Runtime& rt, FormatCursor& cursor,
                                                               const EditDescriptor& descriptor,
                                                               char* item, ItemType type,
                                                               std::size_t length) {
-  if (type == ItemType::Real4 && is_real_descriptor(descriptor.code)) [[likely]] {
-    if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
-      return read_real_at(rt, cursor, descriptor, item, ItemType::Real4, start);
-    return read_element(rt, cursor, descriptor, item, ItemType::Real4,
-                        fixed_length_of(ItemType::Real4));
-  }
-  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code)) {
-    if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w))
-      return read_real_at(rt, cursor, descriptor, item, type, start);
-  }
+  if (type == ItemType::Real4 && is_real_descriptor(descriptor.code)) [[likely]]
+    return read_walked_real(rt, cursor, descriptor, item, ItemType::Real4,
+                            fixed_length_of(ItemType::Real4));
+  if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code))
+    return read_walked_real(rt, cursor, descriptor, item, type, length);
   return read_element(rt, cursor, descriptor, item, type, length);
 }
 
