@@ -170,6 +170,12 @@ inline void put_chars(Runtime& rt, IoUnit& u, RecordState& r, const char* text, 
 inline void put_chars(Runtime& rt, const char* text, std::size_t count) {
   put_chars(rt, rt.unit(), record_of(rt), text, count);
 }
+// The record state of the next output record, once one has ended.
+inline void start_output_record(RecordState& r) {
+  r.chars_in_record = 0;
+  r.pending_blanks = 0;
+  r.tab_column = 0;
+}
 // Finishes the current output record of a console unit (a terminal), which goes out at once;
 // `u` and `r` as for put_chars.
 inline void end_console_record(Runtime& rt, IoUnit& u, RecordState& r) {
@@ -183,9 +189,7 @@ inline void end_console_record(Runtime& rt, IoUnit& u, RecordState& r) {
   write_out(rt, u, in_buffer);
   u.set(FlagWriting);
   u.clear(FlagRecordStarted);
-  r.chars_in_record = 0;
-  r.pending_blanks = 0;
-  r.tab_column = 0;
+  start_output_record(r);
 }
 // Finishes the current output record. A console record goes out at once; a file's gets its
 // line end in the buffer, which goes out when it is full, when input follows, on BACKSPACE and
@@ -202,9 +206,7 @@ inline void end_output_record(Runtime& rt, IoUnit& u, RecordState& r) {
       put_chars(rt, u, r, "\r\n", 2);
       break;
   }
-  r.chars_in_record = 0;
-  r.pending_blanks = 0;
-  r.tab_column = 0;
+  start_output_record(r);
 }
 inline void end_output_record(Runtime& rt) {
   end_output_record(rt, rt.unit(), record_of(rt));
