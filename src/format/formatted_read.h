@@ -115,21 +115,17 @@ inline void FormattedRead::end_transfer() {
 }
 
 inline IoStatus FormattedRead::finish() {
-  run([&] { end_transfer(); });
-  end_parts();
-  return status();
+  return end_parts(run([&] { end_transfer(); }));
 }
 
 inline IoStatus FormattedRead::finish_with(const Item& last) {
-  run([&] {
+  return end_parts(run([&] {
     if (const ErrorNumber error = format_detail::read_items(rt_, cursor_, last);
         error != NO_FAILURE) [[unlikely]]
       return error;
     end_transfer();
     return NO_FAILURE;
-  });
-  end_parts();
-  return status();
+  }));
 }
 
 }  // namespace temphist

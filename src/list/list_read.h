@@ -46,21 +46,17 @@ class ListRead : public TransferStatement {
   }
   ListRead& items(std::initializer_list<Item> items);
   IoStatus finish() {
-    run([&] { end_list_read(rt_, state_); });
-    end_parts();
-    return status();
+    return end_parts(run([&] { end_list_read(rt_, state_); }));
   }
   // item(last) and then finish(), in one part.
   IoStatus finish_with(const Item& last) {
-    run([&] {
+    return end_parts(run([&] {
       if (const ErrorNumber failure = read_list_directed(rt_, state_, last); failure != NO_FAILURE)
           [[unlikely]]
         return failure;
       end_list_read(rt_, state_);
       return NO_FAILURE;
-    });
-    end_parts();
-    return status();
+    }));
   }
 
  private:

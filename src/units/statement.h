@@ -58,10 +58,10 @@ class Statement {
   // part, or once the statement has ended, it does nothing; a failure inside it ends the statement
   // with its value. A part may also give back the failure it met instead of raising it (its
   // ErrorNumber, NO_FAILURE when nothing failed), which ends the statement the same way without
-  // unwinding.
+  // unwinding. True when the part ran and nothing failed.
   template <class Part>
-  void run(Part&& part) {
-    if (ended_ != 0) return;
+  bool run(Part&& part) {
+    if (ended_ != 0) return false;
     ErrorNumber given = NO_FAILURE;
     try {
       if constexpr (std::is_void_v<std::invoke_result_t<Part&>>)
@@ -70,17 +70,27 @@ class Statement {
         given = part();
     } catch (const RunTimeError& error) {
       end_with(error);
-      return;
+      return false;
     } catch (const std::bad_alloc&) {
       end_with(RunTimeError{ErrorNumber::HeapLimit});  // "heap space limit exceeded"
-      return;
+      return false;
     }
-    if (given != NO_FAILURE) [[unlikely]]
+    if (given != NO_FAILURE) [[unlikely]] {
       end_with(RunTimeError{given});
+      return false;
+    }
+    return true;
   }
 
   // The statement's last part has run: a later part, a second end included, does nothing.
   void end_parts() { ended_ = 1; }
+  // The same, giving the statement's status, where `ran` is what run() gave for the last part:
+  // a part runs only while nothing has failed, so one that ran without a failure leaves the
+  // status as the statement began it, which the caller then knows without looking.
+  IoStatus end_parts(bool ran) {
+    end_parts();
+    return ran ? STATUS_OK : status_;
+  }
 
   Runtime& rt_;
 
