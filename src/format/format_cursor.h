@@ -50,6 +50,15 @@ class FormatCursor {
     return items_remain ? walk<true>() : final_pass();
   }
 
+  // The final pass of a READ: next_edit_descriptor(false), except that the usual stop at once
+  // at the end element leaves the pending move and skip as they are. The record end that
+  // follows in a READ never looks at them, and they go with the statement.
+  void final_pass_of_read() {
+    if (next_code_ == static_cast<std::uint32_t>(ElementCode::End)) [[likely]]
+      return;
+    final_pass();
+  }
+
   // The unit's blank mode and whether it is a terminal, once the statement has selected it.
   void use_unit_modes(bool blank_zero, bool terminal_write) {
     blank_zero_ = blank_zero;

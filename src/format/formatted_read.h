@@ -110,7 +110,7 @@ inline FormattedRead& FormattedRead::item(const Item& item) {
 }
 
 inline void FormattedRead::end_transfer() {
-  cursor_.next_edit_descriptor(false);
+  cursor_.final_pass_of_read();
   pass_record_end(rt_);  // the statement ends with this record
 }
 
