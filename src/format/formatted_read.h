@@ -51,14 +51,21 @@ namespace format_detail {
 [[nodiscard]] ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
                                     std::size_t length);
 
+// The same for a REAL*4 element, the usual item, with its type in hand.
+[[nodiscard]] ErrorNumber read_real4_part(Runtime& rt, FormatCursor& cursor, char* item);
+
 // The item loop, for each element of each item; it stops at the first failure given back. It is
 // built into the caller, where the item is usually known.
 [[nodiscard]] inline ErrorNumber read_items(Runtime& rt, FormatCursor& cursor, const Item& item) {
   if (category_of(item.type) != ItemCategory::Complex) [[likely]] {
-    for (std::int32_t i = 0; i < item.count; ++i)
-      if (const ErrorNumber error = read_part(rt, cursor, item.element(i), item.type, item.length);
-          error != NO_FAILURE) [[unlikely]]
+    for (std::int32_t i = 0; i < item.count; ++i) {
+      char* const element = item.element(i);
+      const ErrorNumber error = item.type == ItemType::Real4
+                                    ? read_real4_part(rt, cursor, element)
+                                    : read_part(rt, cursor, element, item.type, item.length);
+      if (error != NO_FAILURE) [[unlikely]]
         return error;
+    }
     return NO_FAILURE;
   }
   // A COMPLEX element takes two descriptors, one per part.

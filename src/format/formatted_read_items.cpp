@@ -403,12 +403,28 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
 
 namespace format_detail {
 
-ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
-                      std::size_t length) {
+namespace {
+
+// One element or part, the walk to its descriptor included, built once for any item and once
+// more for the usual one.
+[[gnu::always_inline]] inline ErrorNumber read_part_of(Runtime& rt, FormatCursor& cursor,
+                                                       char* item, ItemType type,
+                                                       std::size_t length) {
   const EditDescriptor* const descriptor = cursor.usual_data_descriptor();
   if (descriptor == nullptr) [[unlikely]]
     return read_element_in_full(rt, cursor, item, type, length);
   return read_walked_element(rt, cursor, *descriptor, item, type, length);
+}
+
+}  // namespace
+
+ErrorNumber read_part(Runtime& rt, FormatCursor& cursor, char* item, ItemType type,
+                      std::size_t length) {
+  return read_part_of(rt, cursor, item, type, length);
+}
+
+ErrorNumber read_real4_part(Runtime& rt, FormatCursor& cursor, char* item) {
+  return read_part_of(rt, cursor, item, ItemType::Real4, fixed_length_of(ItemType::Real4));
 }
 
 }  // namespace format_detail
