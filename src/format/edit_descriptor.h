@@ -11,12 +11,19 @@ namespace temphist {
 
 // The fields stand without a gap, so that a cursor sets all of them up at once.
 struct EditDescriptor {
+  // No data descriptor: code None, w 0, d 1, e 2.
+  EditDescriptor() : d(1), e(2) {}
+  // The same but for d and e, which format control sets with every descriptor it hands out
+  // and starts without.
+  struct DigitsUnset {};
+  explicit EditDescriptor(DigitsUnset) {}
+
   ElementCode code = ElementCode::None;  // None (0) is also the list-directed number form
   bool plus = false;
   std::int16_t scale = 0;
   std::int32_t w = 0;
-  std::int32_t d = 1;  // digits after the point; the minimum digits m for I
-  std::int32_t e = 2;
+  std::int32_t d;  // digits after the point; the minimum digits m for I
+  std::int32_t e;
 };
 static_assert(sizeof(EditDescriptor) == 16);
 

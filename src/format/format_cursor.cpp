@@ -102,10 +102,7 @@ const EditDescriptor& FormatCursor::walk_from(std::size_t at) {
         // A second reversion in one call could only come from a program without a data
         // descriptor to revert to, and is treated the same way.
         if (distance == 0 || distance > word || reverted) {
-          descriptor_.code = ElementCode::None;
-          descriptor_.w = 0;
-          descriptor_.d = 1;
-          descriptor_.e = 2;
+          no_descriptor();
           return descriptor_;
         }
         reverted = true;

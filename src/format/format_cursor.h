@@ -118,6 +118,13 @@ class FormatCursor {
   template <bool ITEMS_REMAIN>
   Step usual_element(const std::uint8_t* bytes, std::size_t size, std::size_t& at,
                      Element& element);
+  // The descriptor of no data descriptor (code None), its scale and sign as they are.
+  void no_descriptor() {
+    descriptor_.code = ElementCode::None;
+    descriptor_.w = 0;
+    descriptor_.d = 1;
+    descriptor_.e = 2;
+  }
   // Drops the pending move and skip (a stop in the final pass, a record end).
   void discard_pending() {
     record_.pending_move = 0;
@@ -166,7 +173,7 @@ class FormatCursor {
   FormatRecordSink& sink_;
   RecordState& record_;
   std::size_t position_ = 0;
-  EditDescriptor descriptor_;
+  EditDescriptor descriptor_{EditDescriptor::DigitsUnset{}};
   std::int32_t repeat_left_ = 0;
   // After a data descriptor with no repeat left: the code byte of the element the cursor stands
   // on, 0 past the bytes; 0 after any other move. The final pass tells the end element by it.
@@ -324,7 +331,7 @@ template <bool ITEMS_REMAIN>
     if (!items_remain) {
       discard_pending();
     } else {
-      descriptor_.code = ElementCode::None;
+      no_descriptor();
     }
     return Step::Stop;
   }
