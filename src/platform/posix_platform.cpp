@@ -155,7 +155,20 @@ bool PosixPlatform::exists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0;
 }
 
+TransferResult PosixPlatform::take_ahead(char* buffer, std::size_t count) {
+  std::memcpy(buffer, ahead_.bytes.get() + ahead_.next, count);
+  ahead_.next += count;
+  return {static_cast<long>(count), FileError::None};
+}
+
 TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) {
+  // Most reads are of a file whose bytes are held already.
+  if (handle == ahead_.handle && count <= ahead_.end - ahead_.next) [[likely]]
+    return take_ahead(static_cast<char*>(buffer), count);
+  return read_beyond_held(handle, buffer, count);
+}
+
+TransferResult PosixPlatform::read_beyond_held(int handle, void* buffer, std::size_t count) {
   // Whatever was written to the console is out before the console or a device is read.
   if (handle <= PRINTER_HANDLE) {
     write_gathered_before_other();
@@ -201,10 +214,7 @@ TransferResult PosixPlatform::read_ahead(int handle, char* buffer, std::size_t c
     if (got == 0) break;
     a.end += static_cast<std::size_t>(got);
   }
-  const std::size_t taken = std::min(count, a.end - a.next);
-  std::memcpy(buffer, a.bytes.get() + a.next, taken);
-  a.next += taken;
-  return {static_cast<long>(taken), FileError::None};
+  return take_ahead(buffer, std::min(count, a.end - a.next));
 }
 
 void PosixPlatform::give_back_read_ahead(int handle, bool put_back) {

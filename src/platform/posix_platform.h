@@ -90,7 +90,11 @@ class PosixPlatform final : public Platform {
     std::size_t next = 0;
     std::size_t end = 0;
   };
+  // A read that the bytes held do not satisfy: another handle, a refill, the end.
+  TransferResult read_beyond_held(int handle, void* buffer, std::size_t count);
   TransferResult read_ahead(int handle, char* buffer, std::size_t count);
+  // Takes `count` of the bytes held, which has them.
+  TransferResult take_ahead(char* buffer, std::size_t count);
   // Forgets the bytes held for `handle`, putting the system's position back where the file's is
   // when `put_back`.
   void give_back_read_ahead(int handle, bool put_back = true);

@@ -174,6 +174,30 @@ TEST_F(PosixPlatformTest, ReadsOfAFileGiveTheBytesAtItsPositionWhateverIsDoneBet
   platform_.close(handle);
 }
 
+// Reads of one size from the start to the end, whether they end short of the bytes read ahead,
+// exactly at their end or beyond it, give the file and then its end.
+TEST_F(PosixPlatformTest, ReadsOfAnySizeThroughAFileGiveItsBytes) {
+  std::string model(150'001, '\0');
+  for (std::size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 131 % 251);
+  const int handle = create_with("SIZES.DAT", model);
+  for (const std::size_t size : {1u, 7u, 1000u, 1024u, 4096u, 65'535u, 65'536u, 65'537u}) {
+    SCOPED_TRACE(size);
+    ASSERT_EQ(platform_.seek(handle, 0, Whence::Start), 0);
+    std::string got;
+    std::string block(size, '#');
+    TransferResult read;
+    while ((read = platform_.read(handle, block.data(), size)).count > 0) {
+      ASSERT_LE(read.count, static_cast<long>(size));
+      got.append(block, 0, static_cast<std::size_t>(read.count));
+      if (read.count < static_cast<long>(size)) break;  // a short read only at the end
+    }
+    EXPECT_EQ(read.error, FileError::None);
+    EXPECT_EQ(platform_.read(handle, block.data(), size).count, 0);
+    EXPECT_TRUE(got == model) << "read " << got.size() << " of " << model.size() << " bytes";
+  }
+  platform_.close(handle);
+}
+
 TEST_F(PosixPlatformTest, OnlyARegularFileIsRegular) {
   const int handle = create_with("R.DAT", "x\n");
   EXPECT_TRUE(platform_.is_regular_file(handle));
