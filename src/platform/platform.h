@@ -70,8 +70,9 @@ class Platform {
   // A write to standard output may be gathered and go out later with others, in the same bytes.
   // A failure met when gathered bytes are written out comes back from the write that caused it
   // (the count is then how much of that call's own bytes went out). Most writes are a few bytes
-  // for a standard output nobody watches, which a platform that gathers lets this inline front
-  // add to the gathered bytes while they leave room; every other write is the platform's own.
+  // for standard output, which a platform that gathers lets this inline front add to the
+  // gathered bytes up to front_end_: while they leave room, or on a watched output for the few
+  // bytes after a look at the clock. Every other write is the platform's own.
   TransferResult write(int handle, const void* data, std::size_t count) {
     // Told by where the write would end, as addresses: the gathered bytes may already reach past
     // front_end_ (a platform that gathers, but not in front), and such a write ends past it too.

@@ -16,7 +16,15 @@ namespace temphist {
 namespace {
 
 constexpr std::size_t READ_AHEAD_SIZE = 64 * 1024;
+// The longest a byte of watched output waits while writes keep their pace.
 constexpr std::int64_t GATHER_NANOSECONDS = 50'000'000;
+// Looks at the clock this close together are fast: the front's budget grows while they come
+// within an eighth of the wait, keeps while within a quarter, and is gone after a slower one.
+constexpr std::int64_t GROW_NANOSECONDS = GATHER_NANOSECONDS / 8;
+constexpr std::int64_t KEEP_NANOSECONDS = GATHER_NANOSECONDS / 4;
+// The front's budget in bytes: the first after a fast look, and the most.
+constexpr std::size_t FIRST_BUDGET = 4;
+constexpr std::size_t MOST_BUDGET = 256;
 
 std::int64_t monotonic_nanoseconds() {
   timespec now{};
@@ -147,7 +155,20 @@ bool PosixPlatform::exists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0;
 }
 
+TransferResult PosixPlatform::take_ahead(char* buffer, std::size_t count) {
+  std::memcpy(buffer, ahead_.bytes.get() + ahead_.next, count);
+  ahead_.next += count;
+  return {static_cast<long>(count), FileError::None};
+}
+
 TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) {
+  // Most reads are of a file whose bytes are held already.
+  if (handle == ahead_.handle && count <= ahead_.end - ahead_.next) [[likely]]
+    return take_ahead(static_cast<char*>(buffer), count);
+  return read_beyond_held(handle, buffer, count);
+}
+
+TransferResult PosixPlatform::read_beyond_held(int handle, void* buffer, std::size_t count) {
   // Whatever was written to the console is out before the console or a device is read.
   if (handle <= PRINTER_HANDLE) {
     write_gathered_before_other();
@@ -162,6 +183,9 @@ TransferResult PosixPlatform::read(int handle, void* buffer, std::size_t count) 
     if (!ahead_.bytes) ahead_.bytes = std::make_unique_for_overwrite<char[]>(READ_AHEAD_SIZE);
     ahead_.handle = handle;
     return read_ahead(handle, static_cast<char*>(buffer), count);
+  } else {
+    // A stream may keep the read waiting (so may a read too large to read ahead, seldom made).
+    write_watched_before_wait();
   }
   for (;;) {
     const ssize_t got = ::read(handle, buffer, count);
@@ -181,6 +205,7 @@ TransferResult PosixPlatform::read_ahead(int handle, char* buffer, std::size_t c
     std::memmove(a.bytes.get(), a.bytes.get() + a.next, a.end - a.next);
     a.end -= a.next;
     a.next = 0;
+    write_watched_if_waited();
     const ssize_t got = ::read(handle, a.bytes.get() + a.end, READ_AHEAD_SIZE - a.end);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -189,10 +214,7 @@ TransferResult PosixPlatform::read_ahead(int handle, char* buffer, std::size_t c
     if (got == 0) break;
     a.end += static_cast<std::size_t>(got);
   }
-  const std::size_t taken = std::min(count, a.end - a.next);
-  std::memcpy(buffer, a.bytes.get() + a.next, taken);
-  a.next += taken;
-  return {static_cast<long>(taken), FileError::None};
+  return take_ahead(buffer, std::min(count, a.end - a.next));
 }
 
 void PosixPlatform::give_back_read_ahead(int handle, bool put_back) {
@@ -222,6 +244,7 @@ TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t co
     return {line, FileError::None};
   }
   // A pipe: byte by byte, so nothing after the LF is taken from the stream.
+  write_watched_before_wait();
   std::size_t have = 0;
   while (have < count) {
     const ssize_t got = ::read(handle, out + have, 1);
@@ -247,6 +270,8 @@ TransferResult PosixPlatform::write_gathered() {
   // put; each later write is tried anew, so nothing goes out twice.
   const long last_at = last_write_ - gathered_.get();
   gather_next_ = last_write_ = gathered_.get();
+  // Watched: the next write sees the clock, as the first of what gathers next.
+  if (watched_) front_end_ = gathered_.get();
   return {written.count > last_at ? written.count - last_at : 0, written.error};
 }
 
@@ -254,6 +279,16 @@ void PosixPlatform::write_gathered_before_other() {
   const TransferResult written = write_gathered();
   if (written.error != FileError::None && kept_failure_.error == FileError::None)
     kept_failure_ = written;
+}
+
+void PosixPlatform::write_watched_before_wait() {
+  if (watched_) write_gathered_before_other();
+}
+
+void PosixPlatform::write_watched_if_waited() {
+  if (watched_ && gathered_size() > 0 &&
+      monotonic_nanoseconds() - gathered_since_ >= GATHER_NANOSECONDS)
+    write_gathered_before_other();
 }
 
 TransferResult PosixPlatform::flush_output() {
@@ -272,11 +307,29 @@ TransferResult PosixPlatform::write_in_full(int handle, const void* data, std::s
   }
   const auto* bytes = static_cast<const char*>(data);
   if (count >= GATHER_LIMIT - gathered_size()) return write_with_gathered(bytes, count);
-  if (watched_ && gathered_size() == 0) gathered_since_ = monotonic_nanoseconds();
+  if (!watched_) {
+    gather(bytes, count);
+    return {static_cast<long>(count), FileError::None};
+  }
+  const std::int64_t now = monotonic_nanoseconds();
+  if (gathered_size() == 0) gathered_since_ = now;
   gather(bytes, count);
-  if (watched_ && monotonic_nanoseconds() - gathered_since_ >= GATHER_NANOSECONDS) {
+  // The budget follows the pace of the writes: the bytes since the last look came fast when
+  // they came within a small part of the wait.
+  const std::int64_t since_look = now - looked_at_;
+  looked_at_ = now;
+  if (since_look < GROW_NANOSECONDS)
+    budget_ = std::clamp(budget_ * 2, FIRST_BUDGET, MOST_BUDGET);
+  else if (since_look >= KEEP_NANOSECONDS)
+    budget_ = 0;
+  // Subtle: the gathered bytes go out a little early when, at this pace, the next look would
+  // come after the oldest has waited its time (the next budget may be twice the last).
+  const std::int64_t next_look = budget_ > 0 ? 2 * since_look : 0;
+  if (now - gathered_since_ + next_look >= GATHER_NANOSECONDS) {
     const TransferResult written = write_gathered();
     if (written.error != FileError::None) return written;
+  } else {
+    front_end_ = gather_next_ + std::min(budget_, GATHER_LIMIT - gathered_size());
   }
   return {static_cast<long>(count), FileError::None};
 }

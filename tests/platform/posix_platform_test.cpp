@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/process_runner.h"
 
@@ -169,6 +171,30 @@ TEST_F(PosixPlatformTest, ReadsOfAFileGiveTheBytesAtItsPositionWhateverIsDoneBet
   at = static_cast<std::size_t>(platform_.seek(handle, 0, Whence::Start));
   for (int i = 0; i < 7; ++i) expect_read(1024);
   platform_.close(other);
+  platform_.close(handle);
+}
+
+// Reads of one size from the start to the end, whether they end short of the bytes read ahead,
+// exactly at their end or beyond it, give the file and then its end.
+TEST_F(PosixPlatformTest, ReadsOfAnySizeThroughAFileGiveItsBytes) {
+  std::string model(150'001, '\0');
+  for (std::size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 131 % 251);
+  const int handle = create_with("SIZES.DAT", model);
+  for (const std::size_t size : {1u, 7u, 1000u, 1024u, 4096u, 65'535u, 65'536u, 65'537u}) {
+    SCOPED_TRACE(size);
+    ASSERT_EQ(platform_.seek(handle, 0, Whence::Start), 0);
+    std::string got;
+    std::string block(size, '#');
+    TransferResult read;
+    while ((read = platform_.read(handle, block.data(), size)).count > 0) {
+      ASSERT_LE(read.count, static_cast<long>(size));
+      got.append(block, 0, static_cast<std::size_t>(read.count));
+      if (read.count < static_cast<long>(size)) break;  // a short read only at the end
+    }
+    EXPECT_EQ(read.error, FileError::None);
+    EXPECT_EQ(platform_.read(handle, block.data(), size).count, 0);
+    EXPECT_TRUE(got == model) << "read " << got.size() << " of " << model.size() << " bytes";
+  }
   platform_.close(handle);
 }
 
@@ -554,6 +580,208 @@ TEST_F(GatheredOutput, OnlyAPipeOrATerminalIsWrittenOutWhenTheOutputHasWaited) {
     redirected.restore();
 
     EXPECT_EQ(shown, kind.pipe ? ".." : "");
+  }
+}
+
+// Writes of 1 to 7 bytes in turn, `total` bytes in all, each after `pause` of busy waiting;
+// returns the bytes written.
+std::string write_burst(Platform& platform, std::size_t total,
+                        std::chrono::microseconds pause = std::chrono::microseconds(0)) {
+  std::string bytes;
+  for (std::size_t size = 1; bytes.size() < total; size = size % 7 + 1) {
+    const auto until = std::chrono::steady_clock::now() + pause;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    const std::string piece(std::min(size, total - bytes.size()),
+                            static_cast<char>('a' + bytes.size() % 26));
+    platform.write(STDOUT_HANDLE, piece.data(), piece.size());
+    bytes += piece;
+  }
+  return bytes;
+}
+
+// A descriptor of a pipe that holds `bytes`, above the devices' numbers.
+int stream_holding(const std::string& bytes) {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  const int lifted = ::fcntl(ends[0], F_DUPFD_CLOEXEC, FIRST_FILE_HANDLE);
+  ::close(ends[0]);
+  if (::write(ends[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
+  ::close(ends[1]);
+  return lifted;
+}
+
+// Writes that come fast are gathered without each looking at the clock: the bytes still go out
+// once they have waited, and no more often than that.
+TEST_F(GatheredOutput, AFastBurstOnAPipeGoesOutInFewWritesAndInTheSameBytes) {
+  if (testing::write_calls() < 0) GTEST_SKIP() << "no count of write calls";
+  OutputTarget target(true, path("OUT.TXT"));
+  StandardOutputOn redirected(target.write_end());
+  PosixPlatform platform(0, nullptr);
+  const long before = testing::write_calls();
+  const auto start = std::chrono::steady_clock::now();
+  const std::string bytes = write_burst(platform, 12'000, std::chrono::microseconds(50));
+  const auto lasted = std::chrono::steady_clock::now() - start;
+  const long while_writing = testing::write_calls() - before;
+  const std::string early = target.reached();
+  platform.flush_output();
+  redirected.restore();
+
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lasted).count();
+  ASSERT_GE(ms, 100);
+  // A writing out comes at least half the wait after the one before it.
+  EXPECT_LE(while_writing, ms / 25 + 2) << ms << " ms";
+  EXPECT_FALSE(early.empty());
+  EXPECT_EQ(early + target.reached(), bytes);
+}
+
+// After a fast burst, a slow write may be gathered on the burst's budget, but once a few hundred
+// bytes have been written slowly each goes out by the next write; without a burst every slow
+// write does. Nothing on a file goes out before 64 KiB or another occasion.
+TEST_F(GatheredOutput, SlowWritesAfterABurstGoOutByTheNextWriteOnceTheBudgetIsSpent) {
+  struct Case {
+    const char* name;
+    bool pipe;
+    std::size_t burst;
+    std::size_t first_shown;  // the slow write after which everything before it has gone out
+  };
+  const Case cases[] = {
+      {"a pipe", true, 0, 1},
+      {"a pipe after a burst", true, 2000, 2},
+      {"a file after a burst", false, 2000, 99},
+  };
+  const std::size_t slow_writes = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputTarget target(c.pipe, path("OUT.TXT"));
+    StandardOutputOn redirected(target.write_end());
+    PosixPlatform platform(0, nullptr);
+    std::string written = write_burst(platform, c.burst);
+    std::vector<std::size_t> before_each;  // the bytes written before each slow write
+    std::vector<std::size_t> shown;        // the bytes out after each
+    std::string reached;
+    for (std::size_t i = 0; i < slow_writes; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      before_each.push_back(written.size());
+      const std::string piece(100, static_cast<char>('0' + i));
+      platform.write(STDOUT_HANDLE, piece.data(), piece.size());
+      written += piece;
+      reached += target.reached();
+      shown.push_back(reached.size());
+    }
+    platform.flush_output();
+    reached += target.reached();
+    redirected.restore();
+
+    for (std::size_t i = 0; i < slow_writes; ++i) {
+      SCOPED_TRACE(i);
+      if (i >= c.first_shown) {
+        EXPECT_GE(shown[i], before_each[i]);
+      } else if (!c.pipe) {
+        EXPECT_EQ(shown[i], 0u);
+      }
+    }
+    EXPECT_EQ(reached, written);
+  }
+}
+
+// Bytes the front gathered after a burst go out at the next system read of a regular file once
+// they have waited, and before any read of a stream, which may wait; on a file they stay.
+TEST_F(GatheredOutput,
+       BytesHeldAfterABurstGoOutAtAReadOfAFileOnceTheyHaveWaitedAndBeforeAStreamRead) {
+  testing::write_file(path("IN.DAT"), "in\n");
+  enum class Read : std::uint8_t { FileAfterTheWait, Stream, StreamLine };
+  struct Case {
+    const char* name;
+    bool pipe;
+    Read read;
+  };
+  const Case cases[] = {
+      {"a file read on a pipe", true, Read::FileAfterTheWait},
+      {"a stream read on a pipe", true, Read::Stream},
+      {"a stream line read on a pipe", true, Read::StreamLine},
+      {"a file read on a file", false, Read::FileAfterTheWait},
+      {"a stream read on a file", false, Read::Stream},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputTarget target(c.pipe, path("OUT.TXT"));
+    const int stream = stream_holding("in\n");
+    ASSERT_GE(stream, FIRST_FILE_HANDLE);
+    StandardOutputOn redirected(target.write_end());
+    PosixPlatform platform(0, nullptr);
+    const OpenResult file = platform.open_existing(path("IN.DAT"), Access::Read);
+    const std::string bytes = write_burst(platform, 2000);
+    char in[4];
+    TransferResult got;
+    if (c.read == Read::FileAfterTheWait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      got = platform.read(file.handle, in, sizeof in);
+    } else if (c.read == Read::Stream) {
+      got = platform.read(stream, in, sizeof in);
+    } else {
+      got = platform.read_line(stream, in, sizeof in);
+    }
+    const std::string shown = target.reached();
+    const TransferResult flushed = platform.flush_output();
+    redirected.restore();
+    platform.close(file.handle);
+    ::close(stream);
+
+    EXPECT_EQ(got.count, 3);
+    EXPECT_EQ(shown, c.pipe ? bytes : "");
+    EXPECT_EQ(flushed.error, FileError::None);
+    EXPECT_EQ(shown + target.reached(), bytes);
+  }
+}
+
+// On a pipe nobody reads any more, the failure of bytes held after a burst comes back from the
+// write that caused their writing out, or from flush_output when a read did; once.
+TEST_F(GatheredOutput, OnAClosedPipeTheFailureOfHeldBytesComesBackOnce) {
+  ignore_write_signals();
+  testing::write_file(path("IN.DAT"), "in\n");
+  enum class Cause : std::uint8_t { LongWrite, FileRead, StreamRead };
+  const std::pair<const char*, Cause> cases[] = {
+      {"a write beyond the budget", Cause::LongWrite},
+      {"a read of a file", Cause::FileRead},
+      {"a read of a stream", Cause::StreamRead},
+  };
+  for (const auto& [name, cause] : cases) {
+    SCOPED_TRACE(name);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const int stream = stream_holding("in\n");
+    StandardOutputOn redirected(ends[1]);
+    PosixPlatform platform(0, nullptr);
+    const OpenResult file = platform.open_existing(path("IN.DAT"), Access::Read);
+    write_burst(platform, 2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    TransferResult caused{};
+    char in[4];
+    if (cause == Cause::LongWrite) {
+      caused = platform.write(STDOUT_HANDLE, std::string(300, 'x').data(), 300);
+    } else {
+      caused = platform.read(cause == Cause::FileRead ? file.handle : stream, in, sizeof in);
+    }
+    const TransferResult flushed = platform.flush_output();
+    const TransferResult again = platform.flush_output();
+    redirected.restore();
+    platform.close(file.handle);
+    ::close(stream);
+    ::close(ends[1]);
+
+    if (cause == Cause::LongWrite) {
+      EXPECT_EQ(caused.count, 0);
+      EXPECT_EQ(caused.error, FileError::Other);
+      EXPECT_EQ(flushed.error, FileError::None);
+    } else {
+      EXPECT_EQ(caused.count, 3);
+      EXPECT_EQ(caused.error, FileError::None);
+      EXPECT_EQ(flushed.count, 0);
+      EXPECT_EQ(flushed.error, FileError::Other);
+    }
+    EXPECT_EQ(again.error, FileError::None);
   }
 }
 
