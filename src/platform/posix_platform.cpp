@@ -217,6 +217,15 @@ TransferResult PosixPlatform::read_ahead(int handle, char* buffer, std::size_t c
   return take_ahead(buffer, std::min(count, a.end - a.next));
 }
 
+void PosixPlatform::give_back(int handle, std::size_t count) {
+  // Bytes taken from those read ahead go back among them; any others, to the file.
+  if (handle == ahead_.handle && count <= ahead_.next) {
+    ahead_.next -= count;
+    return;
+  }
+  ::lseek(handle, -static_cast<off_t>(count), SEEK_CUR);
+}
+
 void PosixPlatform::give_back_read_ahead(int handle, bool put_back) {
   if (handle != ahead_.handle || handle < 0) return;
   const std::size_t held = ahead_.end - ahead_.next;
@@ -240,7 +249,7 @@ TransferResult PosixPlatform::read_line(int handle, void* buffer, std::size_t co
         static_cast<const char*>(std::memchr(out, '\n', static_cast<std::size_t>(got.count)));
     if (lf == nullptr) return got;
     const long line = lf - out + 1;
-    if (line < got.count) ::lseek(handle, line - got.count, SEEK_CUR);
+    if (line < got.count) give_back(handle, static_cast<std::size_t>(got.count - line));
     return {line, FileError::None};
   }
   // A pipe: byte by byte, so nothing after the LF is taken from the stream.

@@ -95,6 +95,8 @@ class PosixPlatform final : public Platform {
   TransferResult read_ahead(int handle, char* buffer, std::size_t count);
   // Takes `count` of the bytes held, which has them.
   TransferResult take_ahead(char* buffer, std::size_t count);
+  // Puts the last `count` bytes read from `handle` back, to be read again.
+  void give_back(int handle, std::size_t count);
   // Forgets the bytes held for `handle`, putting the system's position back where the file's is
   // when `put_back`.
   void give_back_read_ahead(int handle, bool put_back = true);

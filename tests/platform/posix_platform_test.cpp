@@ -241,13 +241,21 @@ TEST_F(PosixPlatformTest, ReadLineTakesOneLineAndNothingMore) {
     EXPECT_EQ(got.error, FileError::None);
     EXPECT_EQ(lines, "DATA|.DAT\n|abc\r\n|\n|3\n|last|");
   }
-  // After the first line a plain read goes on exactly behind its LF.
+  // After the first line a plain read goes on exactly behind its LF, also where the bytes
+  // after it were read ahead.
   platform_.seek(file, 0, Whence::Start);
   char line[132];
   ASSERT_EQ(platform_.read_line(file, line, sizeof line).count, 9);
   EXPECT_EQ(read_all(file), "abc\r\n\n3\nlast");
+  std::string tail;
+  for (int i = 0; i < 1000; ++i) tail += static_cast<char>('a' + i % 26);
+  const int longer = create_with("LONGER", "first\n" + tail);
+  platform_.seek(longer, 0, Whence::Start);
+  ASSERT_EQ(platform_.read_line(longer, line, sizeof line).count, 6);
+  EXPECT_EQ(read_all(longer), tail);
   ::close(pipe_ends[0]);
   platform_.close(file);
+  platform_.close(longer);
 }
 
 TEST_F(PosixPlatformTest, ReadLineOnATerminalTakesOneTypedLine) {
