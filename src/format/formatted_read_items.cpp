@@ -242,13 +242,32 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
                                               descriptor.d, descriptor.scale));
 }
 
-// The same after the pending skip, when there is one. Out of line, as the value stored after a
-// conversion in full is, so that the usual field makes no call and keeps its values in scratch
-// registers.
+// A real field that is not plain, after the pending skip, where plain_field_at found the field
+// and plain_field_after_skip found the skip (when there is one): it lies in the buffer with no
+// line end in it, outside tab mode and with no pending move, so it passes over all its
+// characters. The field lies whole in the buffer: when the field reader would store its own
+// characters as they stand, they are converted there; any other field goes to the field reader.
+// Out of line, as the value stored after a conversion in full is, so that the usual field makes
+// no call and keeps its values in scratch registers.
 [[gnu::noinline]] ErrorNumber read_real_field_after_skip(Runtime& rt, const FormatCursor& cursor,
                                                          const EditDescriptor& descriptor,
                                                          char* item, ItemType part_type) {
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  RecordState& record = cursor.record();
+  IoUnit& u = rt.unit();
+  const std::uint32_t skip = record.pending_blanks;
+  record.pending_blanks = 0;
+  const char* const start = u.buffer + u.next_index + skip;
+  const char* const end = start + descriptor.w;
+  if (const char* first = field_stored_as_it_stands(start, end)) {
+    record.chars_in_record += skip + static_cast<std::uint32_t>(descriptor.w);
+    take_held_bytes(u, end);
+    check_real_descriptor(descriptor);
+    return store_real_or_failure(item, part_type,
+                                 real_from_text(first, static_cast<std::size_t>(end - first),
+                                                descriptor.d, descriptor.scale));
+  }
+  record.chars_in_record += skip;
+  take_held_bytes(u, start);
   return read_real_field(rt, cursor, descriptor, item, part_type);
 }
 
