@@ -178,16 +178,13 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
 
 // The same after the pending skip, when there is no pending move and the skip lies in the
 // buffer with no line end in it: it then passes over all its characters, and it is taken with
-// the field. Null in every other case. SKIP_PART: the rest of a skip after a refill, often
-// shorter than a block.
-template <bool SKIP_PART = false>
+// the field. Null in every other case.
 [[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt,
                                                                  const RecordState& record,
                                                                  std::int32_t w) {
   const std::uint32_t skip = record.pending_blanks;
   const char* const start = plain_field_at(rt, record, skip, w);
-  if (start == nullptr || record.pending_move != 0 ||
-      (SKIP_PART ? line_end_in_part(start - skip, skip) : line_end_in(start - skip, skip)) != skip)
+  if (start == nullptr || record.pending_move != 0 || line_end_in(start - skip, skip) != skip)
     return nullptr;
   return start;
 }
@@ -346,41 +343,64 @@ inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
 }
 
 // A pending skip that runs past the bytes the buffer holds (on the line across the end of a
-// block), outside tab mode and with no pending move: the part held is passed over when it
-// holds no line end, and the buffer is refilled, as the skip itself would do it, leaving the
-// rest of the skip pending. The usual real field after it is then looked for as the usual pair
-// is. Null, with the skip as it was or with its rest pending, for every other field.
+// block), outside tab mode and with no pending move, before the usual real field: the part held
+// is passed over when it holds no line end, and the buffer is refilled, as the skip itself would
+// do it, leaving the rest of the skip pending. The field after it is then looked for as the
+// usual pair is: at most PLAIN_FIELD_WIDTH wide, whole in the buffer after the rest of the skip,
+// with no line end in that rest. Null, with the skip as it was or with its rest pending, for
+// every other field.
 const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int32_t w) {
   IoUnit& u = rt.unit();
   const std::uint32_t skip = record.pending_blanks;
-  const std::int32_t held = u.last_index + 1 - u.next_index;
-  if (u.kind == UnitKind::Internal || record.tab_mode || record.pending_move != 0 || held < 0 ||
-      skip <= static_cast<std::uint32_t>(held) ||
-      line_end_in_part(u.buffer + u.next_index, held) != held)
+  const std::int32_t end = u.last_index + 1;
+  const std::int32_t held = end - u.next_index;
+  if (u.kind == UnitKind::Internal || record.tab_mode || record.pending_move != 0 ||
+      w > PLAIN_FIELD_WIDTH || held < 0 || skip <= static_cast<std::uint32_t>(held))
     return nullptr;
-  u.next_index += held;
-  record.pending_blanks = 0;
-  next_char(rt);  // the refill, which also meets the end of the file
-  step_back(rt);
+  // The part held ends the buffer's data, which holds a block before it (a file's buffer
+  // always does, once a block is in it), or it is looked at on its own.
+  const char* const part = u.buffer + u.next_index;
+  if ((end >= LINE_END_BLOCK ? line_end_in_window<true>(part, held)
+                             : line_end_in_part(part, held)) != held)
+    return nullptr;
   record.chars_in_record += static_cast<std::uint32_t>(held);
-  record.pending_blanks = skip - static_cast<std::uint32_t>(held);
-  return plain_field_after_skip<true>(rt, record, w);
+  record.pending_blanks = 0;
+  u.next_index = end;
+  // The refill takes the first byte of the new block (or meets the end of the file), which is
+  // given back.
+  refill_buffer(rt);
+  --u.next_index;
+  const std::uint32_t rest = skip - static_cast<std::uint32_t>(held);
+  record.pending_blanks = rest;
+  const std::int32_t now_held = u.last_index + 1 - u.next_index;
+  if (static_cast<std::int32_t>(rest) + w > now_held) return nullptr;
+  const char* const at = u.buffer + u.next_index;
+  if ((now_held >= LINE_END_BLOCK ? line_end_in_window<false>(at, rest)
+                                  : line_end_in_part(at, rest)) != rest)
+    return nullptr;
+  return at + rest;
 }
 
-// One element under its descriptor: the pending skip, then the editor.
+// A real item under a real descriptor, out of line: the pending skip, then the real editors.
+// Without a pending skip a pending move is left to the tab-aware readers.
+[[gnu::noinline]] ErrorNumber read_real_element(Runtime& rt, const FormatCursor& cursor,
+                                                const EditDescriptor& descriptor, char* item,
+                                                ItemType type) {
+  RecordState& record = cursor.record();
+  if (record.pending_blanks != 0) {
+    if (const char* start = plain_field_after_refill(rt, record, descriptor.w))
+      return read_real_at(rt, cursor, descriptor, item, type, start);
+    if (record.pending_blanks != 0) carry_out_skip(rt);
+  }
+  return read_real(rt, cursor, descriptor, item, type);
+}
+
+// Every other element under its descriptor: the pending skip, then the editor. Without a
+// pending skip a pending move is left to the tab-aware readers.
 [[gnu::noinline]] ErrorNumber read_element(Runtime& rt, const FormatCursor& cursor,
                                            const EditDescriptor& descriptor, char* item,
                                            ItemType type, std::size_t length) {
-  const bool real = category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code);
-  // Without a pending skip a pending move is left to the tab-aware readers.
-  if (record_of(rt).pending_blanks != 0) {
-    if (real) {
-      if (const char* start = plain_field_after_refill(rt, cursor.record(), descriptor.w))
-        return read_real_at(rt, cursor, descriptor, item, type, start);
-    }
-    if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-  }
-  if (real) return read_real(rt, cursor, descriptor, item, type);
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
   return read_by_descriptor(rt, cursor, descriptor, item, type, length);
 }
 
@@ -393,11 +413,10 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
 // the element out of line.
 [[gnu::always_inline]] inline ErrorNumber read_walked_real(Runtime& rt, FormatCursor& cursor,
                                                            const EditDescriptor& descriptor,
-                                                           char* item, ItemType type,
-                                                           std::size_t length) {
+                                                           char* item, ItemType type) {
   if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
     return read_real_at(rt, cursor, descriptor, item, type, start);
-  return read_element(rt, cursor, descriptor, item, type, length);
+  return read_real_element(rt, cursor, descriptor, item, type);
 }
 
 [[gnu::always_inline]] inline ErrorNumber read_walked_element(Runtime& rt, FormatCursor& cursor,
@@ -405,10 +424,9 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
                                                               char* item, ItemType type,
                                                               std::size_t length) {
   if (type == ItemType::Real4 && is_real_descriptor(descriptor.code)) [[likely]]
-    return read_walked_real(rt, cursor, descriptor, item, ItemType::Real4,
-                            fixed_length_of(ItemType::Real4));
+    return read_walked_real(rt, cursor, descriptor, item, ItemType::Real4);
   if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code))
-    return read_walked_real(rt, cursor, descriptor, item, type, length);
+    return read_walked_real(rt, cursor, descriptor, item, type);
   return read_element(rt, cursor, descriptor, item, type, length);
 }
 
