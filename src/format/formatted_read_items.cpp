@@ -189,14 +189,12 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
   return start;
 }
 
-// A plain field at `start`, which lies whole in the buffer: blanks and then a plain mantissa
-// (sign, digits, one point) that runs to the field's end or to a line end. Leading blanks and
-// zeros add nothing whatever the blank mode, so the mantissa is scanned where it stands, and the
-// field is taken as the field reader would take it, together with the pending skip before it
-// (all of it, as plain_field_after_skip found). False, with nothing taken, for every other field.
-[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, RecordState& record,
-                                                         const char* start, std::int32_t w,
-                                                         std::int32_t d, DecimalNumber& n) {
+// Where a plain field at `start`, w characters that may all be read, ends: blanks and then a
+// plain mantissa (sign, digits, one point) that runs to the field's end or to a line end, where
+// the field reader would stop. Leading blanks and zeros add nothing whatever the blank mode, so
+// the mantissa is scanned where it stands. Null for every other field.
+[[gnu::always_inline]] inline const char* plain_real_field_end(const char* start, std::int32_t w,
+                                                               std::int32_t d, DecimalNumber& n) {
   const char* const end = start + w;
   const char* p = start;
   while (p != end && *p == ' ') ++p;
@@ -206,7 +204,18 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
   // The field's width (never negative in a translation) bounds its digits; told to the
   // compiler, it drops the kernel's test of the mantissa.
   if (n.mantissa >= PLAIN_MANTISSA_LIMIT) __builtin_unreachable();
-  if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
+  if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return nullptr;
+  return p;
+}
+
+// A plain field at `start`, which lies whole in the buffer, taken as the field reader would
+// take it, together with the pending skip before it (all of it, as plain_field_after_skip
+// found). False, with nothing taken, for every other field.
+[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, RecordState& record,
+                                                         const char* start, std::int32_t w,
+                                                         std::int32_t d, DecimalNumber& n) {
+  const char* const p = plain_real_field_end(start, w, d, n);
+  if (p == nullptr) return false;
   IoUnit& u = rt.unit();
   record.chars_in_record += static_cast<std::uint32_t>(p - (u.buffer + u.next_index));
   record.pending_blanks = 0;
@@ -226,6 +235,17 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   if (!is_real_descriptor(descriptor.code)) raise_error(REAL_DESCRIPTOR_EXPECTED);
 }
 
+// The text the field reader gathered for a real field, converted and stored; only now must the
+// descriptor be a real one.
+inline ErrorNumber store_field_text(const FieldBuffer& field, std::int32_t stored,
+                                    const EditDescriptor& descriptor, char* item,
+                                    ItemType part_type) {
+  check_real_descriptor(descriptor);
+  return store_real_or_failure(item, part_type,
+                               real_from_text(field.data(), static_cast<std::size_t>(stored),
+                                              descriptor.d, descriptor.scale));
+}
+
 // A real field that is not plain: gathered by the field reader, then converted.
 [[gnu::noinline]] ErrorNumber read_real_field(Runtime& rt, const FormatCursor& cursor,
                                               const EditDescriptor& descriptor, char* item,
@@ -233,10 +253,7 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   FieldBuffer field;
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
-  check_real_descriptor(descriptor);
-  return store_real_or_failure(item, part_type,
-                               real_from_text(field.data(), static_cast<std::size_t>(stored),
-                                              descriptor.d, descriptor.scale));
+  return store_field_text(field, stored, descriptor, item, part_type);
 }
 
 // A real field that is not plain, after the pending skip, where plain_field_at found the field
@@ -273,31 +290,109 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   return store_real_or_failure(item, part_type, real_from_decimal(n));
 }
 
+// The value of a plain field, once the field is taken, stored by the real editors D, E, F and
+// G: only now must the descriptor be one of them. It goes to the same conversion as the text the
+// field reader gathers.
+[[gnu::always_inline]] inline ErrorNumber store_plain_real(const EditDescriptor& descriptor,
+                                                           char* item, ItemType part_type,
+                                                           DecimalNumber n) {
+  check_real_descriptor(descriptor);
+  n.shift -= descriptor.scale;
+  // A number the exact kernel takes fits a REAL*4: it is stored without the range check.
+  if (double value; exact_decimal(n, value)) [[likely]] {
+    // The usual item, a REAL*4, is stored with its type in hand.
+    if (part_type == ItemType::Real4)
+      store_real_in_range(item, ItemType::Real4, value);
+    else
+      store_real_in_range(item, part_type, value);
+    return NO_FAILURE;
+  }
+  return store_decimal(item, part_type, n);
+}
+
 // The real editors D, E, F and G, on a field that lies whole in the buffer at `start`. The
-// field is taken whatever the descriptor; only then must the descriptor be one of them. A plain
-// field goes straight from the buffer to the same conversion as the text the field reader
-// gathers. A value that cannot be stored is given back: a data file with bad values meets it
+// field is taken whatever the descriptor. A plain field goes straight from the buffer to the
+// conversion. A value that cannot be stored is given back: a data file with bad values meets it
 // often.
 [[gnu::always_inline]] inline ErrorNumber read_real_at(Runtime& rt, const FormatCursor& cursor,
                                                        const EditDescriptor& descriptor, char* item,
                                                        ItemType part_type, const char* start) {
   if (DecimalNumber n;
-      take_plain_real_field(rt, cursor.record(), start, descriptor.w, descriptor.d, n)) [[likely]] {
-    check_real_descriptor(descriptor);
-    n.shift -= descriptor.scale;
-    // A number the exact kernel takes fits a REAL*4: it is stored without the range check.
-    if (double value; exact_decimal(n, value)) [[likely]] {
-      // The usual item, a REAL*4, is stored with its type in hand.
-      if (part_type == ItemType::Real4)
-        store_real_in_range(item, ItemType::Real4, value);
-      else
-        store_real_in_range(item, part_type, value);
-      return NO_FAILURE;
-    }
-    return store_decimal(item, part_type, n);
-  }
+      take_plain_real_field(rt, cursor.record(), start, descriptor.w, descriptor.d, n)) [[likely]]
+    return store_plain_real(descriptor, item, part_type, n);
   // The field reader takes any other field, after the skip.
   return read_real_field_after_skip(rt, cursor, descriptor, item, part_type);
+}
+
+// A field that the end of the buffer cut, the part held kept in `text` and the buffer refilled
+// after it, taken by the field reader's scan: over `text` when the rest was put after the part
+// held (`whole`), else over the part held and then the record.
+[[gnu::noinline]] ErrorNumber read_cut_field(Runtime& rt, const FormatCursor& cursor,
+                                             const EditDescriptor& descriptor, char* item,
+                                             ItemType part_type, const char* text,
+                                             std::int32_t held, bool whole) {
+  FieldBuffer field;
+  std::int32_t stored = 0;
+  std::int32_t taken = 0;
+  const BlankRule rule = blank_rule(cursor.blank_zero());
+  if (whole) {
+    BufferedChars chars{text};
+    taken = scan_field(chars, field, stored, descriptor.w, rule);
+    rt.unit().next_index += taken - held;
+  } else {
+    BufferedChars first{text};
+    taken = scan_field(first, field, stored, held, rule);
+    RecordChars more{rt};
+    taken += scan_field(more, field, stored, descriptor.w - held, rule);
+  }
+  cursor.record().chars_in_record += static_cast<std::uint32_t>(taken);
+  return store_field_text(field, stored, descriptor, item, part_type);
+}
+
+// The real editors on a field that the end of the buffer cuts (or that starts where the buffer
+// ends), outside tab mode and at most PLAIN_FIELD_WIDTH wide, when the part held has no line end
+// or comma in it, so that the field reader takes all of it and goes on after the refill: the
+// part held is kept, the buffer refilled as the field reader would do it, and when the rest lies
+// whole in the buffer the two are put together as one field, read as a field whole in the buffer
+// is: a plain one straight to the conversion, any other by the field reader's scan over the
+// same characters. When the rest does not lie whole in the buffer the field reader's scan goes on
+// from the part held to the record. Every other field goes to the field reader.
+[[gnu::noinline]] ErrorNumber read_real_field_across_end(Runtime& rt, const FormatCursor& cursor,
+                                                         const EditDescriptor& descriptor,
+                                                         char* item, ItemType part_type) {
+  IoUnit& u = rt.unit();
+  RecordState& record = cursor.record();
+  const std::int32_t w = descriptor.w;
+  const std::int32_t held = u.last_index + 1 - u.next_index;
+  if (u.kind == UnitKind::Internal || record.tab_mode || w > PLAIN_FIELD_WIDTH || held < 0 ||
+      held >= w)
+    return read_real_field(rt, cursor, descriptor, item, part_type);
+  const char* const part = u.buffer + u.next_index;
+  for (std::int32_t i = 0; i < held; ++i) {
+    const field_detail::CharClass kind =
+        field_detail::class_of(static_cast<unsigned char>(part[i]));
+    if (kind == field_detail::CharClass::LineEnd || kind == field_detail::CharClass::Comma)
+      return read_real_field(rt, cursor, descriptor, item, part_type);
+  }
+  char text[PLAIN_FIELD_WIDTH];
+  std::memcpy(text, part, static_cast<std::size_t>(held));
+  u.next_index = u.last_index + 1;
+  // The refill takes the first byte of the new block (or meets the end of the file), which is
+  // given back.
+  refill_buffer(rt);
+  --u.next_index;
+  const std::int32_t rest = w - held;
+  if (rest > u.last_index + 1 - u.next_index) [[unlikely]]
+    return read_cut_field(rt, cursor, descriptor, item, part_type, text, held, false);
+  std::memcpy(text + held, u.buffer + u.next_index, static_cast<std::size_t>(rest));
+  // The field reader takes no line end, so whatever it takes lies after the part held.
+  if (DecimalNumber n; const char* p = plain_real_field_end(text, w, descriptor.d, n)) {
+    const auto taken = static_cast<std::int32_t>(p - text);
+    u.next_index += taken - held;
+    record.chars_in_record += static_cast<std::uint32_t>(taken);
+    return store_plain_real(descriptor, item, part_type, n);
+  }
+  return read_cut_field(rt, cursor, descriptor, item, part_type, text, held, true);
 }
 
 // The real editors on any field.
@@ -305,7 +400,7 @@ inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
                              const EditDescriptor& descriptor, char* item, ItemType part_type) {
   if (const char* start = plain_field_at(rt, cursor.record(), 0, descriptor.w))
     return read_real_at(rt, cursor, descriptor, item, part_type, start);
-  return read_real_field(rt, cursor, descriptor, item, part_type);
+  return read_real_field_across_end(rt, cursor, descriptor, item, part_type);
 }
 
 // Every element but the usual pair: the editor the descriptor and the item's kind call for.

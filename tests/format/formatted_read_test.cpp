@@ -441,12 +441,14 @@ TEST_F(FormattedReadTest, ASkipAndAFieldGiveTheSameWhereverTheBlockEnds) {
       {"(27X,F5.1)", PAD27 + " 12.5\r\n", 1},
       {"(27X,F5.1)", PAD27 + "  -3.\n", 1},
       {"(27X,F5.1)", PAD27 + "  bad\r\n", 1},
-      {"(27X,F5.1)", PAD27 + "1.5E1\r\n", 1},    // not plain: converted as it stands
-      {"(27X,F5.1)", PAD27 + " 0..5\r\n", 1},    // stored from its first character not a zero
-      {"(27X,F6.1)", PAD27 + "\t1.5E1\r\n", 1},  // and not a tab
-      {"(27X,F6.1)", PAD27 + "1.5E 1\r\n", 1},   // a blank after it: the field reader takes it
-      {"(27X,F5.1)", PAD27 + " 1.5\r\n", 1},     // the line ends inside the field
-      {"(27X,F5.1)", PAD27 + "\r\n", 1},         // and where the field begins
+      {"(27X,F5.1)", PAD27 + "1.5E1\r\n", 1},         // not plain: converted as it stands
+      {"(27X,F5.1)", PAD27 + " 0..5\r\n", 1},         // stored from its first character not a zero
+      {"(27X,F6.1)", PAD27 + "\t1.5E1\r\n", 1},       // and not a tab
+      {"(27X,F6.1)", PAD27 + "1.5E 1\r\n", 1},        // a blank after it: the field reader takes it
+      {"(27X,F5.1)", PAD27 + " 1.5\r\n", 1},          // the line ends inside the field
+      {"(27X,F5.1,F3.1)", PAD27 + "1,5 2.5\r\n", 2},  // a comma ends it
+      {"(27X,F5.1,F3.1)", PAD27 + "  1,2.5\r\n", 2},
+      {"(27X,F5.1)", PAD27 + "\r\n", 1},                 // and where the field begins
       {"(27X,F5.1)", std::string(20, '.') + "\r\n", 1},  // and inside the skip
       {"(27X,F5.1)", std::string(20, '.'), 1},           // the file ends inside the skip
       {"(27X,F5.1)", PAD27 + " 12.5", 1},                // and after the field
