@@ -437,24 +437,33 @@ inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
   __builtin_unreachable();
 }
 
-// A pending skip that runs past the bytes the buffer holds (on the line across the end of a
-// block), outside tab mode and with no pending move, before the usual real field: the part held
-// is passed over when it holds no line end, and the buffer is refilled, as the skip itself would
-// do it, leaving the rest of the skip pending. The field after it is then looked for as the
-// usual pair is: at most PLAIN_FIELD_WIDTH wide, whole in the buffer after the rest of the skip,
-// with no line end in that rest. Null, with the skip as it was or with its rest pending, for
-// every other field.
-const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int32_t w) {
+// A pending skip outside tab mode and with no pending move, before the usual real field, that
+// the usual pair's guard did not take. A skip that lies in the buffer passes over its
+// characters up to the line end, as pass_over passes over them. One that runs past the bytes
+// the buffer holds (on the line across the end of a block) passes over the part held when it
+// holds no line end, and the buffer is refilled, as the skip itself would do it, leaving the
+// rest of the skip pending. The field after it is then looked for as the usual pair is: at most
+// PLAIN_FIELD_WIDTH wide, whole in the buffer after the rest of the skip, with no line end in
+// that rest. Null, with the skip as it was, or passed over, or with its rest pending, for every
+// other field.
+const char* plain_field_after_skip_in_full(Runtime& rt, RecordState& record, std::int32_t w) {
   IoUnit& u = rt.unit();
   const std::uint32_t skip = record.pending_blanks;
   const std::int32_t end = u.last_index + 1;
   const std::int32_t held = end - u.next_index;
   if (u.kind == UnitKind::Internal || record.tab_mode || record.pending_move != 0 ||
-      w > PLAIN_FIELD_WIDTH || held < 0 || skip <= static_cast<std::uint32_t>(held))
+      w > PLAIN_FIELD_WIDTH || held < 0)
     return nullptr;
+  const char* const part = u.buffer + u.next_index;
+  if (skip <= static_cast<std::uint32_t>(held)) {
+    const auto passed = static_cast<std::int32_t>(line_end_in(part, skip));
+    record.chars_in_record += static_cast<std::uint32_t>(passed);
+    record.pending_blanks = 0;
+    u.next_index += passed;
+    return plain_field_at(rt, record, 0, w);
+  }
   // The part held ends the buffer's data, which holds a block before it (a file's buffer
   // always does, once a block is in it), or it is looked at on its own.
-  const char* const part = u.buffer + u.next_index;
   if ((end >= LINE_END_BLOCK ? line_end_in_window<true>(part, held)
                              : line_end_in_part(part, held)) != held)
     return nullptr;
@@ -483,7 +492,7 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
                                                 ItemType type) {
   RecordState& record = cursor.record();
   if (record.pending_blanks != 0) {
-    if (const char* start = plain_field_after_refill(rt, record, descriptor.w))
+    if (const char* start = plain_field_after_skip_in_full(rt, record, descriptor.w))
       return read_real_at(rt, cursor, descriptor, item, type, start);
     if (record.pending_blanks != 0) carry_out_skip(rt);
   }
