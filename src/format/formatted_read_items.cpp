@@ -173,7 +173,10 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
   if (record.tab_mode || w > PLAIN_FIELD_WIDTH ||
       static_cast<std::int32_t>(offset) + w > u.last_index + 1 - u.next_index)
     return nullptr;
-  return u.buffer + u.next_index + offset;
+  const char* const start = u.buffer + u.next_index + offset;
+  // A place in the buffer, which a caller tells from the null of every other field.
+  if (start == nullptr) __builtin_unreachable();
+  return start;
 }
 
 // The same after the pending skip, when there is no pending move and the skip lies in the
