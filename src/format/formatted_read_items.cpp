@@ -173,33 +173,31 @@ static_assert(static_cast<double>(real_detail::EXACT_MANTISSA_MAX) * 1e22 <= REA
   if (record.tab_mode || w > PLAIN_FIELD_WIDTH ||
       static_cast<std::int32_t>(offset) + w > u.last_index + 1 - u.next_index)
     return nullptr;
-  return u.buffer + u.next_index + offset;
+  const char* const start = u.buffer + u.next_index + offset;
+  // A place in the buffer, which a caller tells from the null of every other field.
+  if (start == nullptr) __builtin_unreachable();
+  return start;
 }
 
 // The same after the pending skip, when there is no pending move and the skip lies in the
 // buffer with no line end in it: it then passes over all its characters, and it is taken with
-// the field. Null in every other case. SKIP_PART: the rest of a skip after a refill, often
-// shorter than a block.
-template <bool SKIP_PART = false>
+// the field. Null in every other case.
 [[gnu::always_inline]] inline const char* plain_field_after_skip(Runtime& rt,
                                                                  const RecordState& record,
                                                                  std::int32_t w) {
   const std::uint32_t skip = record.pending_blanks;
   const char* const start = plain_field_at(rt, record, skip, w);
-  if (start == nullptr || record.pending_move != 0 ||
-      (SKIP_PART ? line_end_in_part(start - skip, skip) : line_end_in(start - skip, skip)) != skip)
+  if (start == nullptr || record.pending_move != 0 || line_end_in(start - skip, skip) != skip)
     return nullptr;
   return start;
 }
 
-// A plain field at `start`, which lies whole in the buffer: blanks and then a plain mantissa
-// (sign, digits, one point) that runs to the field's end or to a line end. Leading blanks and
-// zeros add nothing whatever the blank mode, so the mantissa is scanned where it stands, and the
-// field is taken as the field reader would take it, together with the pending skip before it
-// (all of it, as plain_field_after_skip found). False, with nothing taken, for every other field.
-[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, RecordState& record,
-                                                         const char* start, std::int32_t w,
-                                                         std::int32_t d, DecimalNumber& n) {
+// Where a plain field at `start`, w characters that may all be read, ends: blanks and then a
+// plain mantissa (sign, digits, one point) that runs to the field's end or to a line end, where
+// the field reader would stop. Leading blanks and zeros add nothing whatever the blank mode, so
+// the mantissa is scanned where it stands. Null for every other field.
+[[gnu::always_inline]] inline const char* plain_real_field_end(const char* start, std::int32_t w,
+                                                               std::int32_t d, DecimalNumber& n) {
   const char* const end = start + w;
   const char* p = start;
   while (p != end && *p == ' ') ++p;
@@ -209,7 +207,18 @@ template <bool SKIP_PART = false>
   // The field's width (never negative in a translation) bounds its digits; told to the
   // compiler, it drops the kernel's test of the mantissa.
   if (n.mantissa >= PLAIN_MANTISSA_LIMIT) __builtin_unreachable();
-  if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return false;
+  if (p != end && !is_line_end(static_cast<unsigned char>(*p))) return nullptr;
+  return p;
+}
+
+// A plain field at `start`, which lies whole in the buffer, taken as the field reader would
+// take it, together with the pending skip before it (all of it, as plain_field_after_skip
+// found). False, with nothing taken, for every other field.
+[[gnu::always_inline]] inline bool take_plain_real_field(Runtime& rt, RecordState& record,
+                                                         const char* start, std::int32_t w,
+                                                         std::int32_t d, DecimalNumber& n) {
+  const char* const p = plain_real_field_end(start, w, d, n);
+  if (p == nullptr) return false;
   IoUnit& u = rt.unit();
   record.chars_in_record += static_cast<std::uint32_t>(p - (u.buffer + u.next_index));
   record.pending_blanks = 0;
@@ -229,6 +238,17 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   if (!is_real_descriptor(descriptor.code)) raise_error(REAL_DESCRIPTOR_EXPECTED);
 }
 
+// The text the field reader gathered for a real field, converted and stored; only now must the
+// descriptor be a real one.
+inline ErrorNumber store_field_text(const FieldBuffer& field, std::int32_t stored,
+                                    const EditDescriptor& descriptor, char* item,
+                                    ItemType part_type) {
+  check_real_descriptor(descriptor);
+  return store_real_or_failure(item, part_type,
+                               real_from_text(field.data(), static_cast<std::size_t>(stored),
+                                              descriptor.d, descriptor.scale));
+}
+
 // A real field that is not plain: gathered by the field reader, then converted.
 [[gnu::noinline]] ErrorNumber read_real_field(Runtime& rt, const FormatCursor& cursor,
                                               const EditDescriptor& descriptor, char* item,
@@ -236,19 +256,35 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   FieldBuffer field;
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
-  check_real_descriptor(descriptor);
-  return store_real_or_failure(item, part_type,
-                               real_from_text(field.data(), static_cast<std::size_t>(stored),
-                                              descriptor.d, descriptor.scale));
+  return store_field_text(field, stored, descriptor, item, part_type);
 }
 
-// The same after the pending skip, when there is one. Out of line, as the value stored after a
-// conversion in full is, so that the usual field makes no call and keeps its values in scratch
-// registers.
+// A real field that is not plain, after the pending skip, where plain_field_at found the field
+// and plain_field_after_skip found the skip (when there is one): it lies in the buffer with no
+// line end in it, outside tab mode and with no pending move, so it passes over all its
+// characters. The field lies whole in the buffer: when the field reader would store its own
+// characters as they stand, they are converted there; any other field goes to the field reader.
+// Out of line, as the value stored after a conversion in full is, so that the usual field makes
+// no call and keeps its values in scratch registers.
 [[gnu::noinline]] ErrorNumber read_real_field_after_skip(Runtime& rt, const FormatCursor& cursor,
                                                          const EditDescriptor& descriptor,
                                                          char* item, ItemType part_type) {
-  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
+  RecordState& record = cursor.record();
+  IoUnit& u = rt.unit();
+  const std::uint32_t skip = record.pending_blanks;
+  record.pending_blanks = 0;
+  const char* const start = u.buffer + u.next_index + skip;
+  const char* const end = start + descriptor.w;
+  if (const char* first = field_stored_as_it_stands(start, end)) {
+    record.chars_in_record += skip + static_cast<std::uint32_t>(descriptor.w);
+    take_held_bytes(u, end);
+    check_real_descriptor(descriptor);
+    return store_real_or_failure(item, part_type,
+                                 real_from_text(first, static_cast<std::size_t>(end - first),
+                                                descriptor.d, descriptor.scale));
+  }
+  record.chars_in_record += skip;
+  take_held_bytes(u, start);
   return read_real_field(rt, cursor, descriptor, item, part_type);
 }
 
@@ -257,31 +293,109 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   return store_real_or_failure(item, part_type, real_from_decimal(n));
 }
 
+// The value of a plain field, once the field is taken, stored by the real editors D, E, F and
+// G: only now must the descriptor be one of them. It goes to the same conversion as the text the
+// field reader gathers.
+[[gnu::always_inline]] inline ErrorNumber store_plain_real(const EditDescriptor& descriptor,
+                                                           char* item, ItemType part_type,
+                                                           DecimalNumber n) {
+  check_real_descriptor(descriptor);
+  n.shift -= descriptor.scale;
+  // A number the exact kernel takes fits a REAL*4: it is stored without the range check.
+  if (double value; exact_decimal(n, value)) [[likely]] {
+    // The usual item, a REAL*4, is stored with its type in hand.
+    if (part_type == ItemType::Real4)
+      store_real_in_range(item, ItemType::Real4, value);
+    else
+      store_real_in_range(item, part_type, value);
+    return NO_FAILURE;
+  }
+  return store_decimal(item, part_type, n);
+}
+
 // The real editors D, E, F and G, on a field that lies whole in the buffer at `start`. The
-// field is taken whatever the descriptor; only then must the descriptor be one of them. A plain
-// field goes straight from the buffer to the same conversion as the text the field reader
-// gathers. A value that cannot be stored is given back: a data file with bad values meets it
+// field is taken whatever the descriptor. A plain field goes straight from the buffer to the
+// conversion. A value that cannot be stored is given back: a data file with bad values meets it
 // often.
 [[gnu::always_inline]] inline ErrorNumber read_real_at(Runtime& rt, const FormatCursor& cursor,
                                                        const EditDescriptor& descriptor, char* item,
                                                        ItemType part_type, const char* start) {
   if (DecimalNumber n;
-      take_plain_real_field(rt, cursor.record(), start, descriptor.w, descriptor.d, n)) [[likely]] {
-    check_real_descriptor(descriptor);
-    n.shift -= descriptor.scale;
-    // A number the exact kernel takes fits a REAL*4: it is stored without the range check.
-    if (double value; exact_decimal(n, value)) [[likely]] {
-      // The usual item, a REAL*4, is stored with its type in hand.
-      if (part_type == ItemType::Real4)
-        store_real_in_range(item, ItemType::Real4, value);
-      else
-        store_real_in_range(item, part_type, value);
-      return NO_FAILURE;
-    }
-    return store_decimal(item, part_type, n);
-  }
+      take_plain_real_field(rt, cursor.record(), start, descriptor.w, descriptor.d, n)) [[likely]]
+    return store_plain_real(descriptor, item, part_type, n);
   // The field reader takes any other field, after the skip.
   return read_real_field_after_skip(rt, cursor, descriptor, item, part_type);
+}
+
+// A field that the end of the buffer cut, the part held kept in `text` and the buffer refilled
+// after it, taken by the field reader's scan: over `text` when the rest was put after the part
+// held (`whole`), else over the part held and then the record.
+[[gnu::noinline]] ErrorNumber read_cut_field(Runtime& rt, const FormatCursor& cursor,
+                                             const EditDescriptor& descriptor, char* item,
+                                             ItemType part_type, const char* text,
+                                             std::int32_t held, bool whole) {
+  FieldBuffer field;
+  std::int32_t stored = 0;
+  std::int32_t taken = 0;
+  const BlankRule rule = blank_rule(cursor.blank_zero());
+  if (whole) {
+    BufferedChars chars{text};
+    taken = scan_field(chars, field, stored, descriptor.w, rule);
+    rt.unit().next_index += taken - held;
+  } else {
+    BufferedChars first{text};
+    taken = scan_field(first, field, stored, held, rule);
+    RecordChars more{rt};
+    taken += scan_field(more, field, stored, descriptor.w - held, rule);
+  }
+  cursor.record().chars_in_record += static_cast<std::uint32_t>(taken);
+  return store_field_text(field, stored, descriptor, item, part_type);
+}
+
+// The real editors on a field that the end of the buffer cuts (or that starts where the buffer
+// ends), outside tab mode and at most PLAIN_FIELD_WIDTH wide, when the part held has no line end
+// or comma in it, so that the field reader takes all of it and goes on after the refill: the
+// part held is kept, the buffer refilled as the field reader would do it, and when the rest lies
+// whole in the buffer the two are put together as one field, read as a field whole in the buffer
+// is: a plain one straight to the conversion, any other by the field reader's scan over the
+// same characters. When the rest does not lie whole in the buffer the field reader's scan goes on
+// from the part held to the record. Every other field goes to the field reader.
+[[gnu::noinline]] ErrorNumber read_real_field_across_end(Runtime& rt, const FormatCursor& cursor,
+                                                         const EditDescriptor& descriptor,
+                                                         char* item, ItemType part_type) {
+  IoUnit& u = rt.unit();
+  RecordState& record = cursor.record();
+  const std::int32_t w = descriptor.w;
+  const std::int32_t held = u.last_index + 1 - u.next_index;
+  if (u.kind == UnitKind::Internal || record.tab_mode || w > PLAIN_FIELD_WIDTH || held < 0 ||
+      held >= w)
+    return read_real_field(rt, cursor, descriptor, item, part_type);
+  const char* const part = u.buffer + u.next_index;
+  for (std::int32_t i = 0; i < held; ++i) {
+    const field_detail::CharClass kind =
+        field_detail::class_of(static_cast<unsigned char>(part[i]));
+    if (kind == field_detail::CharClass::LineEnd || kind == field_detail::CharClass::Comma)
+      return read_real_field(rt, cursor, descriptor, item, part_type);
+  }
+  char text[PLAIN_FIELD_WIDTH];
+  std::memcpy(text, part, static_cast<std::size_t>(held));
+  u.next_index = u.last_index + 1;
+  // The refill takes the first byte of the new block (or meets the end of the file), which is
+  // given back.
+  refill_buffer(rt);
+  --u.next_index;
+  const std::int32_t rest = w - held;
+  if (rest > u.last_index + 1 - u.next_index) [[unlikely]]
+    return read_cut_field(rt, cursor, descriptor, item, part_type, text, held, false);
+  std::memcpy(text + held, u.buffer + u.next_index, static_cast<std::size_t>(rest));
+  // The field reader takes no line end, so whatever it takes lies after the part held.
+  if (DecimalNumber n; const char* p = plain_real_field_end(text, w, descriptor.d, n)) {
+    const auto taken = static_cast<std::int32_t>(p - text);
+    u.next_index += taken - held;
+    record.chars_in_record += static_cast<std::uint32_t>(taken);
+    return store_plain_real(descriptor, item, part_type, n);
+  }
+  return read_cut_field(rt, cursor, descriptor, item, part_type, text, held, true);
 }
 
 // The real editors on any field.
@@ -289,7 +403,7 @@ inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
                              const EditDescriptor& descriptor, char* item, ItemType part_type) {
   if (const char* start = plain_field_at(rt, cursor.record(), 0, descriptor.w))
     return read_real_at(rt, cursor, descriptor, item, part_type, start);
-  return read_real_field(rt, cursor, descriptor, item, part_type);
+  return read_real_field_across_end(rt, cursor, descriptor, item, part_type);
 }
 
 // Every element but the usual pair: the editor the descriptor and the item's kind call for.
@@ -326,42 +440,74 @@ inline ErrorNumber read_real(Runtime& rt, const FormatCursor& cursor,
   __builtin_unreachable();
 }
 
-// A pending skip that runs past the bytes the buffer holds (on the line across the end of a
-// block), outside tab mode and with no pending move: the part held is passed over when it
+// A pending skip outside tab mode and with no pending move, before the usual real field, that
+// the usual pair's guard did not take. A skip that lies in the buffer passes over its
+// characters up to the line end, as pass_over passes over them. One that runs past the bytes
+// the buffer holds (on the line across the end of a block) passes over the part held when it
 // holds no line end, and the buffer is refilled, as the skip itself would do it, leaving the
-// rest of the skip pending. The usual real field after it is then looked for as the usual pair
-// is. Null, with the skip as it was or with its rest pending, for every other field.
-const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int32_t w) {
+// rest of the skip pending. The field after it is then looked for as the usual pair is: at most
+// PLAIN_FIELD_WIDTH wide, whole in the buffer after the rest of the skip, with no line end in
+// that rest. Null, with the skip as it was, or passed over, or with its rest pending, for every
+// other field.
+const char* plain_field_after_skip_in_full(Runtime& rt, RecordState& record, std::int32_t w) {
   IoUnit& u = rt.unit();
   const std::uint32_t skip = record.pending_blanks;
-  const std::int32_t held = u.last_index + 1 - u.next_index;
-  if (u.kind == UnitKind::Internal || record.tab_mode || record.pending_move != 0 || held < 0 ||
-      skip <= static_cast<std::uint32_t>(held) ||
-      line_end_in_part(u.buffer + u.next_index, held) != held)
+  const std::int32_t end = u.last_index + 1;
+  const std::int32_t held = end - u.next_index;
+  if (u.kind == UnitKind::Internal || record.tab_mode || record.pending_move != 0 ||
+      w > PLAIN_FIELD_WIDTH || held < 0)
     return nullptr;
-  u.next_index += held;
-  record.pending_blanks = 0;
-  next_char(rt);  // the refill, which also meets the end of the file
-  step_back(rt);
+  const char* const part = u.buffer + u.next_index;
+  if (skip <= static_cast<std::uint32_t>(held)) {
+    const auto passed = static_cast<std::int32_t>(line_end_in(part, skip));
+    record.chars_in_record += static_cast<std::uint32_t>(passed);
+    record.pending_blanks = 0;
+    u.next_index += passed;
+    return plain_field_at(rt, record, 0, w);
+  }
+  // The part held ends the buffer's data, which holds a block before it (a file's buffer
+  // always does, once a block is in it), or it is looked at on its own.
+  if ((end >= LINE_END_BLOCK ? line_end_in_window<true>(part, held)
+                             : line_end_in_part(part, held)) != held)
+    return nullptr;
   record.chars_in_record += static_cast<std::uint32_t>(held);
-  record.pending_blanks = skip - static_cast<std::uint32_t>(held);
-  return plain_field_after_skip<true>(rt, record, w);
+  record.pending_blanks = 0;
+  u.next_index = end;
+  // The refill takes the first byte of the new block (or meets the end of the file), which is
+  // given back.
+  refill_buffer(rt);
+  --u.next_index;
+  const std::uint32_t rest = skip - static_cast<std::uint32_t>(held);
+  record.pending_blanks = rest;
+  const std::int32_t now_held = u.last_index + 1 - u.next_index;
+  if (static_cast<std::int32_t>(rest) + w > now_held) return nullptr;
+  const char* const at = u.buffer + u.next_index;
+  if ((now_held >= LINE_END_BLOCK ? line_end_in_window<false>(at, rest)
+                                  : line_end_in_part(at, rest)) != rest)
+    return nullptr;
+  return at + rest;
 }
 
-// One element under its descriptor: the pending skip, then the editor.
+// A real item under a real descriptor, out of line: the pending skip, then the real editors.
+// Without a pending skip a pending move is left to the tab-aware readers.
+[[gnu::noinline]] ErrorNumber read_real_element(Runtime& rt, const FormatCursor& cursor,
+                                                const EditDescriptor& descriptor, char* item,
+                                                ItemType type) {
+  RecordState& record = cursor.record();
+  if (record.pending_blanks != 0) {
+    if (const char* start = plain_field_after_skip_in_full(rt, record, descriptor.w))
+      return read_real_at(rt, cursor, descriptor, item, type, start);
+    if (record.pending_blanks != 0) carry_out_skip(rt);
+  }
+  return read_real(rt, cursor, descriptor, item, type);
+}
+
+// Every other element under its descriptor: the pending skip, then the editor. Without a
+// pending skip a pending move is left to the tab-aware readers.
 [[gnu::noinline]] ErrorNumber read_element(Runtime& rt, const FormatCursor& cursor,
                                            const EditDescriptor& descriptor, char* item,
                                            ItemType type, std::size_t length) {
-  const bool real = category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code);
-  // Without a pending skip a pending move is left to the tab-aware readers.
-  if (record_of(rt).pending_blanks != 0) {
-    if (real) {
-      if (const char* start = plain_field_after_refill(rt, cursor.record(), descriptor.w))
-        return read_real_at(rt, cursor, descriptor, item, type, start);
-    }
-    if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
-  }
-  if (real) return read_real(rt, cursor, descriptor, item, type);
+  if (record_of(rt).pending_blanks != 0) carry_out_skip(rt);
   return read_by_descriptor(rt, cursor, descriptor, item, type, length);
 }
 
@@ -374,11 +520,10 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
 // the element out of line.
 [[gnu::always_inline]] inline ErrorNumber read_walked_real(Runtime& rt, FormatCursor& cursor,
                                                            const EditDescriptor& descriptor,
-                                                           char* item, ItemType type,
-                                                           std::size_t length) {
+                                                           char* item, ItemType type) {
   if (const char* start = plain_field_after_skip(rt, cursor.record(), descriptor.w)) [[likely]]
     return read_real_at(rt, cursor, descriptor, item, type, start);
-  return read_element(rt, cursor, descriptor, item, type, length);
+  return read_real_element(rt, cursor, descriptor, item, type);
 }
 
 [[gnu::always_inline]] inline ErrorNumber read_walked_element(Runtime& rt, FormatCursor& cursor,
@@ -386,10 +531,9 @@ const char* plain_field_after_refill(Runtime& rt, RecordState& record, std::int3
                                                               char* item, ItemType type,
                                                               std::size_t length) {
   if (type == ItemType::Real4 && is_real_descriptor(descriptor.code)) [[likely]]
-    return read_walked_real(rt, cursor, descriptor, item, ItemType::Real4,
-                            fixed_length_of(ItemType::Real4));
+    return read_walked_real(rt, cursor, descriptor, item, ItemType::Real4);
   if (category_of(type) == ItemCategory::Real && is_real_descriptor(descriptor.code))
-    return read_walked_real(rt, cursor, descriptor, item, type, length);
+    return read_walked_real(rt, cursor, descriptor, item, type);
   return read_element(rt, cursor, descriptor, item, type, length);
 }
 

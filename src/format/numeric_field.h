@@ -41,6 +41,7 @@ inline bool is_exponent_letter(char c) {
 }
 
 // What a character of a numeric field means to the reader.
+// Blank and Zero come last, the two a field's leading characters may be.
 enum class CharClass : std::uint8_t { Plain, LineEnd, Comma, Blank, Zero };
 
 inline constexpr std::array<CharClass, 256> CHAR_CLASSES = [] {
@@ -82,6 +83,24 @@ inline void gather(FieldBuffer& field, std::int32_t& stored, int c, CharClass ki
 }
 
 }  // namespace field_detail
+
+// Where the text the ordinary reader stores for the field from `start` to `end` begins, when it
+// stores the field's own characters from there to the end: after the leading blanks, tabs and
+// zeros (never stored, whatever the blank mode) no blank, tab, comma or line end follows, and
+// every other character is stored as it stands. Null for any other field. Only for a field that
+// lies whole in the buffer and is no wider than the field buffer.
+inline const char* field_stored_as_it_stands(const char* start, const char* end) {
+  using field_detail::CharClass;
+  const char* p = start;
+  while (p != end && field_detail::class_of(static_cast<unsigned char>(*p)) >= CharClass::Blank)
+    ++p;
+  const char* const first = p;
+  for (; p != end; ++p) {
+    const CharClass kind = field_detail::class_of(static_cast<unsigned char>(*p));
+    if (kind != CharClass::Plain && kind != CharClass::Zero) return nullptr;
+  }
+  return first;
+}
 
 // Where the ordinary reader takes its characters: straight from the buffer when the whole
 // field lies there, else one at a time with refills. A line end is given back.

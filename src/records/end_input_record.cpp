@@ -1,4 +1,9 @@
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "records/record_io.h"
 
@@ -24,6 +29,27 @@ void skip_to_line_end(Runtime& rt, IoUnit& u) {
   }
 }
 
+// The same when the LF lies in a part held shorter than sixteen bytes after at least sixteen of
+// data (a file's buffer near its end), looked at as the sixteen bytes that end the data, of
+// which only the part's count. False, with nothing taken, in every other case.
+inline bool lf_ends_last_block(IoUnit& u) {
+#if defined(__SSE2__)
+  const std::int32_t end = u.last_index + 1;
+  const std::int32_t part = end - u.next_index;
+  if (part >= 16 || end < 16) return false;
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u.buffer + end - 16));
+  const auto marks = static_cast<std::uint32_t>(_mm_movemask_epi8(
+                         _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(LF))))) >>
+                     (16 - part);
+  if (marks == 0) return false;
+  u.next_index += std::countr_zero(marks) + 1;
+  return true;
+#else
+  (void)u;
+  return false;
+#endif
+}
+
 }  // namespace
 
 void pass_record_end_in_full(Runtime& rt) {
@@ -43,7 +69,7 @@ void pass_record_end_in_full(Runtime& rt) {
       u.clear(FlagWriting);
       break;
     default:
-      skip_to_line_end(rt, u);
+      if (!lf_ends_last_block(u)) skip_to_line_end(rt, u);
       break;
   }
 }

@@ -148,6 +148,31 @@ inline std::int64_t line_end_in_part(const char* at, std::int64_t span) {
   return line_end_in(at, span);
 }
 
+// The same for a span shorter than a block that has at least a block of characters that may be
+// read at `window` (the window's first place, for a span at the start of the window) or before
+// `window` (its last place, for a span at the end): the span is looked at with the window as one
+// block, of which only the span's characters count. A span of a block or more is looked at as
+// line_end_in looks at it.
+template <bool AT_END>
+inline std::int64_t line_end_in_window(const char* at, std::int64_t span) {
+#if defined(__SSE2__)
+  if (span < LINE_END_BLOCK) {
+    const char* const window = AT_END ? at + span - LINE_END_BLOCK : at;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+    // The marked characters of the window, those of the span alone.
+    auto marks = static_cast<std::uint32_t>(
+        ~_mm_movemask_epi8(_mm_cmpgt_epi8(block, _mm_set1_epi8(static_cast<char>(CR)))) & 0xFFFF);
+    marks = AT_END ? marks >> (LINE_END_BLOCK - span) : marks & ((1u << span) - 1);
+    if (marks == 0) [[likely]]
+      return span;
+    std::int64_t i = 0;
+    while (i < span && !is_line_end(static_cast<unsigned char>(at[i]))) ++i;
+    return i;
+  }
+#endif
+  return line_end_in_part(at, span);
+}
+
 // Passes over up to `count` characters of the current record, stopping before the line end.
 // Returns the number passed.
 inline std::int32_t pass_over(Runtime& rt, std::int64_t count) {

@@ -52,11 +52,30 @@ bool run_stands_before_data(Runtime& rt, IoUnit& u, std::int64_t start) {
   return data_follows;
 }
 
-// A block from a regular file (or a line from the console), read at index 0.
-std::int32_t fill_from_file(Runtime& rt, IoUnit& u) {
+// The first n bytes of the block of `raw` just read at index 0 are the buffer's data.
+void take_block(IoUnit& u, std::int32_t n, std::int32_t raw) {
+  u.buffer_position += n;
+  u.next_index = 0;
+  u.last_index = n - 1;
+  u.added_bytes = 0;
+  if (n > 0) {
+    bool ends_line = u.buffer[n - 1] == LF;
+    // Subtle: only a short read means the file really ended inside this block; a full block
+    // whose count shrank because trailing Ctrl-Z or NUL bytes were dropped goes on in the next.
+    if (raw < u.buffer_size && !ends_line) {
+      u.buffer[n] = static_cast<char>(LF);
+      u.last_index = n;
+      u.added_bytes = 1;
+      ends_line = true;
+    }
+    u.line_end_owed = !ends_line;
+  }
+}
+
+// A block of `raw` bytes read at index 0 that is empty or ends with a Ctrl-Z or NUL byte.
+[[gnu::noinline]] std::int32_t take_block_with_run(Runtime& rt, IoUnit& u, std::int32_t raw) {
   const std::int32_t size = u.buffer_size;
   const bool file = !u.is_terminal();
-  std::int32_t raw = read_into(rt, u, u.buffer, size);
   std::int64_t known_data = file ? u.data_run_end - u.buffer_position : 0;
   auto keep = [&] {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(known_data, 0, raw));
@@ -75,30 +94,25 @@ std::int32_t fill_from_file(Runtime& rt, IoUnit& u) {
     }
   }
   if (n < raw && file && !positioned) rt.platform().seek(u.handle, n - raw, Whence::Current);
-  u.buffer_position += n;
-  u.next_index = 0;
-  u.last_index = n - 1;
-  u.added_bytes = 0;
-  if (n > 0) {
-    bool ends_line = u.buffer[n - 1] == LF;
-    // Subtle: only a short read means the file really ended inside this block; a full block
-    // whose count shrank because trailing Ctrl-Z or NUL bytes were dropped goes on in the next.
-    if (raw < size && !ends_line) {
-      u.buffer[n] = static_cast<char>(LF);
-      u.last_index = n;
-      u.added_bytes = 1;
-      ends_line = true;
-    }
-    u.line_end_owed = !ends_line;
-  }
+  take_block(u, n, raw);
   return n;
+}
+
+// A block from a regular file (or a line from the console), read at index 0. Usually its last
+// byte is not Ctrl-Z or NUL, and all of it is data.
+std::int32_t fill_from_file(Runtime& rt, IoUnit& u) {
+  const std::int32_t raw = read_into(rt, u, u.buffer, u.buffer_size);
+  if (raw == 0 || is_run_byte(u.buffer[raw - 1])) [[unlikely]]
+    return take_block_with_run(rt, u, raw);
+  take_block(u, raw, raw);
+  return raw;
 }
 
 // Bytes from a stream, placed after those the buffer already holds while it has room. A read
 // delivers what has come so far, and only a read that brings nothing is the end. A run of
 // Ctrl-Z and NUL bytes at the end of what has come is kept back until the next read shows
-// whether data follows it.
-std::int32_t fill_from_stream(Runtime& rt, IoUnit& u) {
+// whether data follows it. Out of line, so that a block from a file keeps a small frame.
+[[gnu::noinline]] std::int32_t fill_from_stream(Runtime& rt, IoUnit& u) {
   const std::int32_t at = u.last_index + 1 < u.buffer_size ? u.last_index + 1 : 0;
   char* out = u.buffer + at;
   const std::int32_t room = u.buffer_size - at;
@@ -139,6 +153,32 @@ std::int32_t fill_from_stream(Runtime& rt, IoUnit& u) {
   return n;
 }
 
+// A line from the console, just read into the buffer (n bytes): only a typed line (standard
+// input a terminal) can overflow the buffer; a redirected line longer than the buffer is read on
+// in the next block. A line whose last character before its line end is Ctrl-Z is an end of
+// file.
+[[gnu::noinline]] void check_console_line(Runtime& rt, IoUnit& u, std::int32_t n) {
+  Platform& platform = rt.platform();
+  if (n == u.buffer_size && u.buffer[n - 1] != LF && platform.is_terminal(STDIN_HANDLE)) {
+    // The rest of the overlong typed line is dropped, never taken as the next answer.
+    char rest[TERMINAL_BUFFER_SIZE];
+    for (;;) {
+      TransferResult more = platform.read_line(u.handle, rest, sizeof rest);
+      if (more.count <= 0 || rest[more.count - 1] == LF) break;
+    }
+    u.last_index = -1;
+    raise_error(ErrorNumber::TerminalBufferOverflow);
+  }
+  std::int32_t end = u.last_index + 1;
+  if (end > 0 && u.buffer[end - 1] == LF) --end;
+  if (end > 0 && u.buffer[end - 1] == CR) --end;
+  if (end > 0 && u.buffer[end - 1] == CTRL_Z) {
+    u.set(FlagAtEnd);
+    rt.context().end_met = true;
+    raise_error(ErrorNumber::EndOfFileEncountered);
+  }
+}
+
 }  // namespace
 
 std::int32_t fill_block(Runtime& rt, IoUnit& u) {
@@ -150,7 +190,7 @@ int refill_buffer(Runtime& rt) {
   IoUnit& u = rt.unit();
   if (u.kind == UnitKind::Internal) return ' ';  // beyond the end of an internal record: blanks
   std::int32_t n = fill_block(rt, u);
-  if (n == 0) {
+  if (n == 0) [[unlikely]] {
     if (u.line_end_owed) {
       // The last line had no line end: on a file, the file ended exactly at a block
       // boundary; on a stream, the read that brought nothing came after it. The line end goes
@@ -163,35 +203,10 @@ int refill_buffer(Runtime& rt) {
       u.set(FlagAtEnd);
       rt.context().end_met = true;
       raise_error(ErrorNumber::EndOfFileEncountered);
-      return LF;
     }
   }
-  if (u.is_terminal()) {
-    Platform& platform = rt.platform();
-    // Only a typed line (standard input a terminal) can overflow the buffer; a redirected
-    // line longer than the buffer is read on in the next block.
-    if (n == u.buffer_size && u.buffer[n - 1] != LF && platform.is_terminal(STDIN_HANDLE)) {
-      // The rest of the overlong typed line is dropped, never taken as the next answer.
-      char rest[TERMINAL_BUFFER_SIZE];
-      for (;;) {
-        TransferResult more = platform.read_line(u.handle, rest, sizeof rest);
-        if (more.count <= 0 || rest[more.count - 1] == LF) break;
-      }
-      u.last_index = -1;
-      raise_error(ErrorNumber::TerminalBufferOverflow);
-      return LF;
-    }
-    // A line whose last character before its line end is Ctrl-Z is an end of file.
-    std::int32_t end = u.last_index + 1;
-    if (end > 0 && u.buffer[end - 1] == LF) --end;
-    if (end > 0 && u.buffer[end - 1] == CR) --end;
-    if (end > 0 && u.buffer[end - 1] == CTRL_Z) {
-      u.set(FlagAtEnd);
-      rt.context().end_met = true;
-      raise_error(ErrorNumber::EndOfFileEncountered);
-      return LF;
-    }
-  }
+  if (u.is_terminal()) [[unlikely]]
+    check_console_line(rt, u, n);
   return static_cast<unsigned char>(u.buffer[u.next_index++]);
 }
 

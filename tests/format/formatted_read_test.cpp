@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(Real, FormattedReadEdit, ::testing::Values(
     EditCase{"(E10.3)", "4.0E38", R4, S4, 6104},
     EditCase{"(E10.3)", "1.0E-50", R4, 0, 0},
     EditCase{"(F5.1)", "..5", R4, S4, 6102},
+    // Leading blanks, tabs and zeros are not stored; a later blank is passed over.
+    EditCase{"(F4.1)", "0..5", R4, S4, 6102},  // ‹..5›: no digit before the second point
+    EditCase{"(F6.1)", "\t1.5E1", R4, 0x41700000, 0},  // 15.0
+    EditCase{"(F6.1)", "1.5E 2", R4, 0x43160000, 0},
     // The scale factor moves a plain field's value past what the exact kernel takes, and out
     // of the REAL*4 range; the largest the kernel takes still fits.
     EditCase{"(-22P,F5.1)", "99999", R4, 0x6AA56F39, 0},
@@ -437,8 +441,13 @@ TEST_F(FormattedReadTest, ASkipAndAFieldGiveTheSameWhereverTheBlockEnds) {
       {"(27X,F5.1)", PAD27 + " 12.5\r\n", 1},
       {"(27X,F5.1)", PAD27 + "  -3.\n", 1},
       {"(27X,F5.1)", PAD27 + "  bad\r\n", 1},
-      {"(27X,F5.1)", PAD27 + "1.5E1\r\n", 1},            // not plain: the field reader takes it
-      {"(27X,F5.1)", PAD27 + " 1.5\r\n", 1},             // the line ends inside the field
+      {"(27X,F5.1)", PAD27 + "1.5E1\r\n", 1},         // not plain: converted as it stands
+      {"(27X,F5.1)", PAD27 + " 0..5\r\n", 1},         // stored from its first character not a zero
+      {"(27X,F6.1)", PAD27 + "\t1.5E1\r\n", 1},       // and not a tab
+      {"(27X,F6.1)", PAD27 + "1.5E 1\r\n", 1},        // a blank after it: the field reader takes it
+      {"(27X,F5.1)", PAD27 + " 1.5\r\n", 1},          // the line ends inside the field
+      {"(27X,F5.1,F3.1)", PAD27 + "1,5 2.5\r\n", 2},  // a comma ends it
+      {"(27X,F5.1,F3.1)", PAD27 + "  1,2.5\r\n", 2},
       {"(27X,F5.1)", PAD27 + "\r\n", 1},                 // and where the field begins
       {"(27X,F5.1)", std::string(20, '.') + "\r\n", 1},  // and inside the skip
       {"(27X,F5.1)", std::string(20, '.'), 1},           // the file ends inside the skip
