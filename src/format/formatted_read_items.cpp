@@ -238,15 +238,14 @@ inline void check_real_descriptor(const EditDescriptor& descriptor) {
   if (!is_real_descriptor(descriptor.code)) raise_error(REAL_DESCRIPTOR_EXPECTED);
 }
 
-// The text the field reader gathered for a real field, converted and stored; only now must the
-// descriptor be a real one.
-inline ErrorNumber store_field_text(const FieldBuffer& field, std::int32_t stored,
+// The text the field reader stores for a real field (gathered, or as it stands in the buffer),
+// converted and stored; only now must the descriptor be a real one.
+inline ErrorNumber store_field_text(const char* text, std::size_t count,
                                     const EditDescriptor& descriptor, char* item,
                                     ItemType part_type) {
   check_real_descriptor(descriptor);
   return store_real_or_failure(item, part_type,
-                               real_from_text(field.data(), static_cast<std::size_t>(stored),
-                                              descriptor.d, descriptor.scale));
+                               real_from_text(text, count, descriptor.d, descriptor.scale));
 }
 
 // A real field that is not plain: gathered by the field reader, then converted.
@@ -256,7 +255,8 @@ inline ErrorNumber store_field_text(const FieldBuffer& field, std::int32_t store
   FieldBuffer field;
   const std::int32_t stored =
       read_numeric_field(rt, field, descriptor.w, blank_rule(cursor.blank_zero()));
-  return store_field_text(field, stored, descriptor, item, part_type);
+  return store_field_text(field.data(), static_cast<std::size_t>(stored), descriptor, item,
+                          part_type);
 }
 
 // A real field that is not plain, after the pending skip, where plain_field_at found the field
@@ -278,10 +278,8 @@ inline ErrorNumber store_field_text(const FieldBuffer& field, std::int32_t store
   if (const char* first = field_stored_as_it_stands(start, end)) {
     record.chars_in_record += skip + static_cast<std::uint32_t>(descriptor.w);
     take_held_bytes(u, end);
-    check_real_descriptor(descriptor);
-    return store_real_or_failure(item, part_type,
-                                 real_from_text(first, static_cast<std::size_t>(end - first),
-                                                descriptor.d, descriptor.scale));
+    return store_field_text(first, static_cast<std::size_t>(end - first), descriptor, item,
+                            part_type);
   }
   record.chars_in_record += skip;
   take_held_bytes(u, start);
@@ -349,7 +347,8 @@ inline ErrorNumber store_field_text(const FieldBuffer& field, std::int32_t store
     taken += scan_field(more, field, stored, descriptor.w - held, rule);
   }
   cursor.record().chars_in_record += static_cast<std::uint32_t>(taken);
-  return store_field_text(field, stored, descriptor, item, part_type);
+  return store_field_text(field.data(), static_cast<std::size_t>(stored), descriptor, item,
+                          part_type);
 }
 
 // The real editors on a field that the end of the buffer cuts (or that starts where the buffer
